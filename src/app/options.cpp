@@ -1,0 +1,82 @@
+#include "app/options.h"
+
+#include "settings/paths.h"
+
+#include <QHostAddress>
+
+using namespace Qt::StringLiterals;
+
+namespace cw {
+
+namespace {
+const char* const kUsage = R"(Usage: chimewick [OPTIONS] [TOOL ARGS...]
+
+Serverless LAN messenger with a diary calendar.
+
+Options:
+  --data-dir DIR   folder that holds the settings, messages and logs
+                   (default: $XDG_DATA_HOME/chimewick)
+  --bind ADDR      bind every socket to this IPv4 address and take it as the
+                   machine's own address
+  --headless       run without windows: join the network, receive and log
+  --help           show this help and exit
+  --version        show the version and exit
+
+Tools:
+  lunar YYYY-MM-DD            the lunar date of a day
+  lunar FROM TO               the lunar date of every day from FROM to TO
+  solar Y M D [--leap]        the solar date of a lunar date
+)";
+}
+
+ParseResult parse_options(const QStringList& args, Options* out, QString* message) {
+    Options o;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (!o.tool_args.isEmpty()) {
+            o.tool_args.append(a);
+            continue;
+        }
+        const auto value = [&](QString* dest) {
+            if (i + 1 >= args.size()) {
+                *message = u"chimewick: %1 needs a value\n"_s.arg(a) + QString::fromUtf8(kUsage);
+                return false;
+            }
+            *dest = args[++i];
+            return true;
+        };
+        if (a == u"--help" || a == u"-h") {
+            *message = QString::fromUtf8(kUsage);
+            return ParseResult::Exit;
+        }
+        if (a == u"--version") {
+            *message = u"chimewick %1\n"_s.arg(QStringLiteral(CW_VERSION));
+            return ParseResult::Exit;
+        }
+        if (a == u"--headless") {
+            o.headless = true;
+        } else if (a == u"--data-dir") {
+            if (!value(&o.data_dir))
+                return ParseResult::Error;
+        } else if (a == u"--bind") {
+            if (!value(&o.bind))
+                return ParseResult::Error;
+            QHostAddress addr;
+            if (!addr.setAddress(o.bind) || addr.protocol() != QAbstractSocket::IPv4Protocol) {
+                *message = u"chimewick: --bind needs an IPv4 address, not \"%1\"\n"_s.arg(o.bind);
+                return ParseResult::Error;
+            }
+        } else if (a.startsWith(u"-")) {
+            *message = u"chimewick: unknown option %1\n"_s.arg(a) + QString::fromUtf8(kUsage);
+            return ParseResult::Error;
+        } else {
+            o.tool_args.append(a);
+        }
+    }
+    if (o.data_dir.isEmpty())
+        o.data_dir = default_data_dir();
+    *out = o;
+    return ParseResult::Run;
+}
+
+} // namespace cw

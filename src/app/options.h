@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace cw {
+
+// What the command line asked for.
+struct Options {
+    QString data_dir; // the data folder (XDG default unless --data-dir)
+    QString bind;     // --bind ADDR, empty for all interfaces
+    bool headless = false;
+    QStringList tool_args; // a command-line tool and its arguments ("lunar", "2024-02-10"), or empty
+};
+
+enum class ParseResult { Run, Exit, Error };
+
+// Parses argv. On Exit (--help, --version) or Error the text to print is in message.
+ParseResult parse_options(const QStringList& args, Options* out, QString* message);
+
+} // namespace cw

@@ -1,0 +1,34 @@
+#include "app/startup.h"
+
+#include "settings/language_table.h"
+
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
+namespace cw {
+
+QStringList language_dirs() {
+    QStringList dirs{QDir::currentPath() + u"/lang"_s, QStringLiteral(CW_SHARE_DIR) + u"/lang"_s,
+                     QStringLiteral(CW_SOURCE_DATA_DIR) + u"/lang"_s};
+    dirs.removeDuplicates();
+    return dirs;
+}
+
+StartupState read_startup_state(const QString& data_dir) {
+    StartupState s;
+    s.data_dir = data_dir;
+    const QString dir = data_dir + u'/';
+    s.lang_name = read_config_lang_name(dir + u"config.txt"_s);
+    s.korean_input = load_language(language(), s.lang_name, language_dirs(), system_language());
+    s.networks = read_networks(dir + u"networks.txt"_s);
+    s.config = read_config(dir + u"config.txt"_s);
+    s.home = read_home(dir + u"home.txt"_s);
+    s.down_dir = read_down_dir(data_dir);
+    s.colors = read_color(dir + u"color.txt"_s);
+    s.store = std::make_unique<MessageStore>(data_dir);
+    s.store->load();
+    return s;
+}
+
+} // namespace cw

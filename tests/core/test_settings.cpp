@@ -1,0 +1,262 @@
+#include "settings/config_files.h"
+#include "settings/paths.h"
+#include "text/cp949.h"
+#include "text/text_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+void put(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+QByteArray bytes_of(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString path(const char* name) { return m_dir.filePath(QString::fromLatin1(name)); }
+
+private Q_SLOTS:
+    void init() {
+        QVERIFY(m_dir.isValid());
+        for (const QString& f : QDir(m_dir.path()).entryList(QDir::Files))
+            QFile::remove(m_dir.filePath(f));
+    }
+
+    void config_missing_file_gives_defaults() {
+        const cw::AppConfig c = cw::read_config(path("config.txt"));
+        QCOMPARE(c.max_msg, 30);
+        QCOMPARE(c.startup, 0);
+        QCOMPARE(c.hotkey, 0);
+        QVERIFY(c.lang_name.isEmpty());
+    }
+
+    void config_read_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("max_msg");
+        QTest::addColumn<int>("hotkey");
+        QTest::addColumn<int>("charset");
+        QTest::addColumn<QString>("lang");
+        QTest::newRow("full") << QByteArray("50\r\n2\r\n1\r\n3\r\n1\r\n1\r\n1\r\nkorean\r\n") << 50 << 3 << 1
+                              << u"korean"_s;
+        QTest::newRow("without line 8") << QByteArray("20\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n") << 20 << 0 << 0
+                                        << QString();
+        QTest::newRow("empty line 1 means 30") << QByteArray("\n1\n0\n4\n") << 30 << 4 << 0 << QString();
+        QTest::newRow("lf and cr ends") << QByteArray("10\n1\r0\n2\r\n0\n0\n13\rdefault") << 10 << 2 << 13
+                                        << u"default"_s;
+        QTest::newRow("binary garbage") << QByteArray("\xFF\xFE\x00\x01garbage", 11) << 30 << 0 << 0 << QString();
+        QTest::newRow("empty file") << QByteArray() << 30 << 0 << 0 << QString();
+    }
+    void config_read() {
+        QFETCH(QByteArray, bytes);
+        put(path("config.txt"), bytes);
+        const cw::AppConfig c = cw::read_config(path("config.txt"));
+        QTEST(c.max_msg, "max_msg");
+        QTEST(c.hotkey, "hotkey");
+        QTEST(c.charset_index, "charset");
+        QTEST(c.lang_name, "lang");
+        QCOMPARE(cw::read_config_lang_name(path("config.txt")), c.lang_name);
+    }
+
+    void config_write_order() {
+        cw::AppConfig c;
+        c.max_msg = 40;
+        c.startup = 2;
+        c.no_wmtest = 1;
+        c.hotkey = 4;
+        c.on_noclr = 1;
+        c.enter_send = 0;
+        c.charset_index = 1;
+        c.lang_name = u"korean"_s;
+        QVERIFY(cw::write_config(path("config.txt"), c));
+        QCOMPARE(bytes_of(path("config.txt")), QByteArray("40\r\n2\r\n1\r\n4\r\n1\r\n0\r\n1\r\nkorean\r\n"));
+        const cw::AppConfig back = cw::read_config(path("config.txt"));
+        QCOMPARE(back.max_msg, 40);
+        QCOMPARE(back.no_wmtest, 1);
+        QCOMPARE(back.lang_name, u"korean"_s);
+    }
+
+    void color_lines_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("wav");
+        QTest::addColumn<bool>("beep_disable");
+        QTest::addColumn<int>("font_index");
+        QTest::addColumn<int>("panel2");
+        QTest::addColumn<int>("height");
+        QTest::newRow("empty line 5 keeps ring.wav")
+            << QByteArray("1\r\n2\r\n3\r\n4\r\n\r\n1\r\n3\r\n90\r\n80\r\n400\r\n500\r\n") << u"ring.wav"_s << false
+            << 3 << 90 << 500;
+        QTest::newRow("beep line 0 disables") << QByteArray("1\n2\n3\n4\nbell.wav\n0\n\n\n\n\n\n") << u"bell.wav"_s
+                                              << true << -1 << 81 << 494;
+        QTest::newRow("beep line anything else is on") << QByteArray("1\n2\n3\n4\n0\nx\n7\n") << u"0"_s << false << 7
+                                                       << 81 << 494;
+        QTest::newRow("truncated file") << QByteArray("16777215\n") << u"ring.wav"_s << false << -1 << 81 << 494;
+    }
+    void color_lines() {
+        QFETCH(QByteArray, bytes);
+        put(path("color.txt"), bytes);
+        const auto c = cw::read_color(path("color.txt"));
+        QVERIFY(c);
+        QTEST(c->wav_file, "wav");
+        QTEST(c->beep_disable, "beep_disable");
+        QTEST(c->font_index, "font_index");
+        QTEST(c->panel2_width, "panel2");
+        QTEST(c->form_height, "height");
+    }
+
+    void color_missing_and_round_trip() {
+        QVERIFY(!cw::read_color(path("color.txt")));
+        cw::ColorSettings c;
+        c.user_bg = 16777215;
+        c.msg_bg = 16775148;
+        c.user_fg = 16711680;
+        c.msg_fg = -16777208; // a system colour number
+        c.wav_file = u"소리.wav"_s;
+        c.beep_disable = true;
+        c.font_index = 7;
+        c.lang_name = u"english"_s;
+        QVERIFY(cw::write_color(path("color.txt"), c));
+        QCOMPARE(cw::read_lines(path("color.txt"))->size(), 12);
+        const auto back = cw::read_color(path("color.txt"));
+        QCOMPARE(back->msg_fg, std::optional<qint64>(-16777208));
+        QCOMPARE(back->wav_file, u"소리.wav"_s);
+        QVERIFY(back->beep_disable);
+        QCOMPARE(back->font_index, 7);
+        QCOMPARE(back->form_width, 368);
+    }
+
+    void font_tables() {
+        QCOMPARE(cw::message_font_pixel_height(7), 24);
+        QCOMPARE(cw::message_font_pixel_height(0), 14);
+        QCOMPARE(cw::message_font_pixel_height(-1), 0);
+        QCOMPARE(cw::charset_code(1), 129);
+        QCOMPARE(cw::charset_code(13), 163);
+        QCOMPARE(cw::charset_code(99), 1);
+        QCOMPARE(QString::fromLatin1(cw::font_charsets()[4].name), u"CHINESE(BIG5)"_s);
+    }
+
+    void udp_port_letters_data() {
+        QTest::addColumn<QString>("letter");
+        QTest::addColumn<int>("port");
+        QTest::newRow("A") << u"A"_s << 6711;
+        QTest::newRow("C") << u"C"_s << 6713;
+        QTest::newRow("F") << u"F"_s << 6716;
+        QTest::newRow("lower case c") << u"c"_s << 6711;
+        QTest::newRow("G") << u"G"_s << 6711;
+        QTest::newRow("empty") << QString() << 6711;
+        QTest::newRow("F with blank") << u"F "_s << 6711;
+    }
+    void udp_port_letters() {
+        QFETCH(QString, letter);
+        QFETCH(int, port);
+        QCOMPARE(cw::udp_port_for_letter(letter), port);
+    }
+
+    void networks_read_twice_keeps_each_network_once() {
+        put(path("networks.txt"), cw::to_cp949(u"영업:김철수\r\nF\r\n10.1.20.\r\n\r\n10.1.21.\r\n10.1.20.\r\n"_s));
+        for (int round = 0; round < 2; ++round) {
+            const auto n = cw::read_networks(path("networks.txt"));
+            QVERIFY(n);
+            QCOMPARE(n->identity, u"영업:김철수"_s);
+            QCOMPARE(n->udp_port, 6716);
+            QCOMPARE(n->other_networks, (QStringList{u"10.1.20."_s, u"10.1.21."_s}));
+        }
+        QVERIFY(!cw::read_networks(path("nothing.txt")));
+    }
+
+    void networks_write() {
+        cw::NetworkSettings n;
+        n.identity = cw::make_identity(u"Sales"_s, u"Kim"_s);
+        n.group_letter = u"B"_s;
+        n.other_networks = {u"192.168.7."_s};
+        QVERIFY(cw::write_networks(path("networks.txt"), n));
+        QCOMPARE(bytes_of(path("networks.txt")), QByteArray("Sales:Kim\r\nB\r\n192.168.7.\r\n"));
+    }
+
+    void identities_data() {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("identity");
+        QTest::newRow("group and name") << u"Sales"_s << u"Kim"_s << u"Sales:Kim"_s;
+        QTest::newRow("no group") << QString() << u"Kim"_s << u"Kim"_s;
+        QTest::newRow("group with leading blank") << u" x"_s << u"Kim"_s << u"Kim"_s;
+    }
+    void identities() {
+        QFETCH(QString, group);
+        QFETCH(QString, name);
+        QFETCH(QString, identity);
+        QCOMPARE(cw::make_identity(group, name), identity);
+        QString g, n;
+        cw::split_identity(u":odd"_s, &g, &n);
+        QCOMPARE(g, QString());
+        QCOMPARE(n, u":odd"_s);
+        cw::split_identity(u"a:b:c"_s, &g, &n);
+        QCOMPARE(g, u"a"_s);
+        QCOMPARE(n, u"b:c"_s);
+    }
+
+    void down_dir_fallback_and_choice() {
+        const QString data = m_dir.path();
+        QCOMPARE(cw::read_down_dir(data), data + u"/down/"_s);
+        QVERIFY(QDir(data + u"/down"_s).exists());
+
+        put(path("downdir.txt"), "C:\\Users\\kim\\down\\");
+        QCOMPARE(cw::read_down_dir(data), data + u"/down/"_s); // a Windows folder does not exist here
+
+        QTemporaryDir other;
+        auto chosen = cw::write_down_dir(data, other.path());
+        QVERIFY(!chosen.typed_missing);
+        QCOMPARE(chosen.down_dir, other.path() + u'/');
+        QCOMPARE(bytes_of(path("downdir.txt")), (other.path() + u'/').toLocal8Bit());
+        QCOMPARE(cw::read_down_dir(data), other.path() + u'/');
+
+        chosen = cw::write_down_dir(data, QString());
+        QVERIFY(!chosen.typed_missing);
+        QCOMPARE(chosen.down_dir, data + u"/down/"_s);
+
+        chosen = cw::write_down_dir(data, data + u"/no-such-folder"_s);
+        QVERIFY(chosen.typed_missing);
+        QCOMPARE(bytes_of(path("downdir.txt")), (data + u"/down/"_s).toLocal8Bit());
+    }
+
+    void home_file() {
+        QCOMPARE(cw::read_home(path("home.txt")), QString::fromLatin1(cw::kDefaultHome));
+        QVERIFY(cw::write_home(path("home.txt"), u"intranet.local"_s));
+        QCOMPARE(bytes_of(path("home.txt")), QByteArray("intranet.local\r\n"));
+        QCOMPARE(cw::read_home(path("home.txt")), u"intranet.local"_s);
+        QVERIFY(cw::write_home(path("home.txt"), QString()));
+        QCOMPARE(cw::read_home(path("home.txt")), QString());
+    }
+
+    void names_never_leave_their_folder_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("plain") << u"korean.txt"_s << true;
+        QTest::newRow("hangul") << u"한국어.txt"_s << true;
+        QTest::newRow("parent") << u"../x.txt"_s << false;
+        QTest::newRow("dot dot") << u".."_s << false;
+        QTest::newRow("absolute") << u"/etc/passwd"_s << false;
+        QTest::newRow("backslash") << u"..\\x"_s << false;
+        QTest::newRow("sub folder") << u"a/b.txt"_s << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+    void names_never_leave_their_folder() {
+        QFETCH(QString, name);
+        QFETCH(bool, ok);
+        QCOMPARE(!cw::child_path(u"/data/lang"_s, name).isEmpty(), ok);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "test_settings.moc"
