@@ -239,6 +239,17 @@ private Q_SLOTS:
         QCOMPARE(cw::read_home(path("home.txt")), QString());
     }
 
+    void shipped_files_prefer_the_data_folder() {
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+        QDir().mkpath(u"sound"_s);
+        put(path("sound/zz-test.wav"), "RIFF");
+        QCOMPARE(cw::shipped_file(u"sound/zz-test.wav"_s), m_dir.path() + u"/sound/zz-test.wav"_s);
+        QCOMPARE(cw::shipped_file(u"sound/not-shipped.wav"_s), QString());
+        QCOMPARE(cw::shipped_file(u"../sound/zz-test.wav"_s), QString());
+        QDir::setCurrent(before);
+    }
+
     void names_never_leave_their_folder_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("ok");

@@ -1,0 +1,82 @@
+#include "platform/dialogs.h"
+
+#include <QInputDialog>
+#include <QMessageBox>
+
+using namespace Qt::StringLiterals;
+
+namespace cw {
+namespace {
+bool g_dialog_open = false;
+bool g_unattended = false;
+QStringList g_answers;
+QStringList g_shown;
+
+std::optional<QString> next_answer() {
+    if (g_answers.isEmpty())
+        return std::nullopt;
+    return g_answers.takeFirst();
+}
+} // namespace
+
+bool Dialogs::dialog_open() {
+    return g_dialog_open;
+}
+
+void Dialogs::set_dialog_open(bool open) {
+    g_dialog_open = open;
+}
+
+void Dialogs::queue_answers(const QStringList& answers) {
+    g_answers += answers;
+}
+
+QStringList Dialogs::take_shown() {
+    return std::exchange(g_shown, {});
+}
+
+void Dialogs::set_unattended(bool on) {
+    g_unattended = on;
+}
+
+void Dialogs::inform(QWidget* parent, const QString& text, const QString& title) {
+    DialogScope scope;
+    g_shown.append(text);
+    if (next_answer() || g_unattended)
+        return;
+    QMessageBox box(QMessageBox::Information, title.isEmpty() ? u"Chimewick II"_s : title, text, QMessageBox::Ok,
+                    parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+bool Dialogs::ask_yes_no(QWidget* parent, const QString& text, const QString& title) {
+    DialogScope scope;
+    g_shown.append(text);
+    if (auto a = next_answer())
+        return a->compare(u"yes"_s, Qt::CaseInsensitive) == 0;
+    if (g_unattended)
+        return false;
+    QMessageBox box(QMessageBox::Question, title.isEmpty() ? u"Chimewick II"_s : title, text,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<QString> Dialogs::input(QWidget* parent, const QString& title, const QString& prompt,
+                                      const QString& initial) {
+    DialogScope scope;
+    g_shown.append(prompt);
+    if (auto a = next_answer()) {
+        if (*a == u"cancel")
+            return std::nullopt;
+        return *a;
+    }
+    if (g_unattended)
+        return std::nullopt;
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, initial, &ok);
+    return ok ? std::optional<QString>(text) : std::nullopt;
+}
+
+} // namespace cw

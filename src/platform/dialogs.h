@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+
+namespace cw {
+
+// Every message box and input box of the program goes through here: it brackets them with
+// dialog_open, and tests can answer them in advance instead of blocking on a modal window.
+class Dialogs {
+public:
+    static bool dialog_open();
+    static void set_dialog_open(bool open);
+
+    // A notice with an OK button.
+    static void inform(QWidget* parent, const QString& text, const QString& title = QString());
+    // Yes/No question; true for Yes.
+    static bool ask_yes_no(QWidget* parent, const QString& text, const QString& title = QString());
+    // Input box; nullopt when cancelled.
+    static std::optional<QString> input(QWidget* parent, const QString& title, const QString& prompt,
+                                        const QString& initial);
+
+    // Tests: queue answers for the next dialogs ("yes", "no", "ok", "cancel", or an input text).
+    static void queue_answers(const QStringList& answers);
+    // Tests: the texts of the dialogs shown (or answered from the queue) since the last call.
+    static QStringList take_shown();
+    // Tests: true to never show a real modal window (an unanswered dialog then takes its default).
+    static void set_unattended(bool on);
+};
+
+// Sets dialog_open for the life of the object.
+class DialogScope {
+public:
+    DialogScope() : m_was(Dialogs::dialog_open()) { Dialogs::set_dialog_open(true); }
+    ~DialogScope() { Dialogs::set_dialog_open(m_was); }
+    DialogScope(const DialogScope&) = delete;
+    DialogScope& operator=(const DialogScope&) = delete;
+
+private:
+    bool m_was;
+};
+
+} // namespace cw
