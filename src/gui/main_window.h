@@ -1,0 +1,183 @@
+#pragma once
+
+#include "gui/widgets.h"
+#include "messaging/message_store.h"
+#include "settings/config_files.h"
+
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QAction;
+class QProgressBar;
+class QSplitter;
+class QToolButton;
+class QFrame;
+
+namespace cw {
+
+class GlobalHotkey;
+class TForm4;
+class TForm12;
+class TForm13;
+
+// The main window: message viewer above, compose box below, users and recipients on the left.
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // ---- Controls, under the names the system gives them ----
+    QFrame *Panel1, *Panel2, *Panel3, *Panel4, *Panel11, *Panel12, *Panel14;
+    QSplitter *UpperSplit, *LowerSplit;
+    QComboBox* ComboBox1;                  // group chooser
+    QListWidget* ListBox9;                 // user list
+    QListWidget* ListBox2;                 // recipients
+    QListWidget *ListBox3, *ListBox6;      // user directory mirror: identities, addresses (hidden)
+    QLineEdit* Edit2;                      // own identity (hidden)
+    QLineEdit* Edit3;                      // typed recipient
+    Memo* Memo1;                           // viewer
+    Memo* Memo2;                           // compose box
+    Memo* Memo3;                           // sending result line
+    Memo* Memo4;                           // "To :" line
+    QLabel* ToLabel;                       // the "To :" caption
+    QLabel *Label4, *Label8, *Label10, *Label11; // totals and positions
+    ClickLabel* Label3;                    // red new-message counter
+    ClickLabel* Label1;                    // red X over the speaker
+    ClickLabel* Label7;                    // tiny diagnostic switch
+    QLabel *StaticText1, *StaticText2;     // user and recipient counts
+    ClickLabel *Image3, *Image4, *Image5, *Image6, *Image7, *Image10, *Image11, *Image13;
+    QToolButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4, *BitBtn5, *BitBtn6, *BitBtn7, *BitBtn8, *BitBtn9,
+        *BitBtn10, *BitBtn11, *BitBtn12, *BitBtn13, *BitBtn14, *BitBtn15, *BitBtn16, *BitBtn17, *BitBtn18,
+        *BitBtn19, *BitBtn20, *BitBtn21, *BitBtn22, *BitBtn23, *BitBtn24, *BitBtn25, *BitBtn26, *BitBtn27,
+        *BitBtn28, *BitBtn29, *BitBtn30, *BitBtn31, *BitBtn32, *BitBtn33, *BitBtn34, *BitBtn35, *BitBtn36,
+        *BitBtn37, *BitBtn38, *BitBtn39, *BitBtn40, *BitBtn41, *BitBtn42, *BitBtn43, *BitBtn44, *BitBtn45;
+    StatusPanels* StatusBar1;
+    QProgressBar* ProgressBar1;
+    QTimer* Timer1;
+    QSystemTrayIcon* CoolTrayIcon1;
+    QMenu* PopupMenu1; // tray
+    QAction *N1, *N10, *N2, *close1;
+    QMenu* PopupMenu4; // user list
+    QAction *SelectAll3, *N12, *N13, *ip1;
+    QMenu* ViewerMenu;
+    QAction *OpenExplorer2, *OpenAttachent1, *Print2, *N16, *Copy2, *SelectAll2, *N15;
+    QMenu* ComposeMenu;
+    QAction *Openexplorer1, *Print1, *N17, *Copy1, *Paste1, *Cut1, *Delete1, *SelectAll1, *Undo1, *MyMsg1, *Reply1,
+        *ReplyAll1, *Forward1, *UploadFile1, *Send1, *New1, *EnterSend1;
+
+    // ---- Fields ----
+    int Max_msg = kDefaultMaxMsg;
+    int udp_port = kBaseUdpPort;
+    QString down_dir;
+    QString home_str;
+    QString WAV_FILE = QStringLiteral("ring.wav");
+    QString pre_WAV_FILE;
+    bool beep_disable = false;
+    int font_index = -1;
+    int mycharset = 1;
+    int startup = 0;
+    int hotkey = 0;
+    int no_wmtest = 0;
+    int on_noclr = 0;
+    int panel2_Width = 81, panel4_Width = 79, form1_Width = 368, form1_Height = 494;
+    bool small_h = false;
+    bool form12_close = false, form14_close = false, form16_close = false;
+    int new_msg_count = 0;
+    QString data_dir;
+
+    QPointer<TForm12> Form12;
+    TForm13* Form13 = nullptr;
+    TForm4* Form4 = nullptr;
+
+    // ---- Message store ----
+    void attach_store(MessageStore* store);
+    MessageStore* store() const { return m_store; }
+
+    // ---- Dressing ----
+    void apply_language();
+    void apply_colors(const ColorSettings& colors);
+    void set_font_charset();
+    void apply_message_font();
+
+    // ---- Viewer ----
+    void Set_Recv_Memo(const QStringList& mylist1);
+    void top_scroll_memo();
+    void show_received(int index);
+    void show_sent(int index);
+    void clear_msg();
+    void mark_read();
+    void refresh_counters();
+    void set_pinned(bool pinned);
+    void toggle_mute();
+
+    // ---- Users and recipients ----
+    void set_directory(const QStringList& identities, const QStringList& addresses);
+    void run_group_filter();
+    void check_item(const QString& text);
+    void add_selected_users(bool skip_own, bool blank_result);
+    void refresh_recipient_count();
+    QString address_of(const QString& identity) const;
+    QString local_address;               // the machine's own IPv4 address
+    std::function<QString(const QString&)> internet_address_of; // "@name" -> address (send-to-IP lists)
+
+    // ---- Life cycle ----
+    void push_down();
+    void pop_up();
+    void on_hotkey();
+    void on_tray_click();
+    void toggle_icon_window();
+    void close_request(int parameter);
+    void show_message(const QString& str);
+    void notify_arrival(); // pop-up, sound, counters: the window side of an arrival
+
+    // The tick; public so tests can run it at a set time.
+    void Timer1Timer();
+    // Plug-in points of later windows, run by every tick.
+    std::function<void(const QString& am_pm, int h, int m, int s)> alarm_check;
+    std::function<void()> midnight_refresh;
+    // The first tick's network step; given the local address (empty: no network).
+    std::function<void()> search_network;
+    std::function<void()> leave_network; // the leave datagram and listeners down
+    std::function<bool()> today_window_open;
+
+    GlobalHotkey* hotkeys() const { return m_hotkey; }
+    void register_hotkey();
+    void layout_for_size(); // the resize rules
+    void exit_program();    // tray menu exit
+
+Q_SIGNALS:
+    void sendRequested();
+    void newMessageRequested();
+    void exitRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void build();
+    void connect_actions();
+    void place_rows();
+    QToolButton* button(const char* name, const char* icon, QWidget* parent);
+    void set_tray_icon(bool alternate);
+    void remove_recipients(bool selected_only, bool clear_result_first);
+
+    MessageStore* m_store = nullptr;
+    GlobalHotkey* m_hotkey = nullptr;
+    bool m_in_layout = false;
+    bool m_exiting = false;
+};
+
+} // namespace cw

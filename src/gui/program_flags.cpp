@@ -1,0 +1,10 @@
+#include "gui/program_flags.h"
+
+namespace cw {
+
+ProgramFlags& flags() {
+    static ProgramFlags f;
+    return f;
+}
+
+} // namespace cw

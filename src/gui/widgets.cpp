@@ -1,0 +1,88 @@
+#include "gui/widgets.h"
+
+#include "text/text_file.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+
+namespace cw {
+
+ClickLabel::ClickLabel(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+}
+
+void ClickLabel::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::RightButton)
+        Q_EMIT rightClicked();
+    else if (e->button() == Qt::LeftButton)
+        Q_EMIT clicked();
+    QLabel::mousePressEvent(e);
+}
+
+void ClickLabel::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton)
+        Q_EMIT doubleClicked();
+    QLabel::mouseDoubleClickEvent(e);
+}
+
+StatusPanels::StatusPanels(const QList<int>& widths, QWidget* parent) : QWidget(parent) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    for (int w : widths) {
+        auto* label = new QLabel(this);
+        label->setTextFormat(Qt::PlainText);
+        label->setFrameShape(QFrame::StyledPanel);
+        label->setFrameShadow(QFrame::Sunken);
+        label->setFixedWidth(w);
+        label->setVisible(w > 0);
+        layout->addWidget(label);
+        m_panels.append(label);
+    }
+    if (!m_panels.isEmpty())
+        m_panels.last()->setAlignment(Qt::AlignCenter);
+    layout->addStretch(1);
+}
+
+void StatusPanels::setPanelText(int i, const QString& text) {
+    if (i >= 0 && i < m_panels.size())
+        m_panels[i]->setText(text);
+}
+
+QString StatusPanels::panelText(int i) const {
+    return i >= 0 && i < m_panels.size() ? m_panels[i]->text() : QString();
+}
+
+void StatusPanels::setPanelWidth(int i, int width) {
+    if (i < 0 || i >= m_panels.size())
+        return;
+    m_panels[i]->setFixedWidth(qMax(width, 0));
+    m_panels[i]->setVisible(width > 0);
+}
+
+int StatusPanels::panelWidth(int i) const {
+    return i >= 0 && i < m_panels.size() && m_panels[i]->isVisibleTo(this) ? m_panels[i]->width() : 0;
+}
+
+Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
+    setTabChangesFocus(true);
+}
+
+QStringList Memo::lines() const {
+    return split_lines(toPlainText());
+}
+
+void Memo::setLines(const QStringList& lines) {
+    setPlainText(lines.join(u'\n'));
+}
+
+void Memo::toTop() {
+    QTextCursor c = textCursor();
+    c.movePosition(QTextCursor::Start);
+    setTextCursor(c);
+    verticalScrollBar()->setValue(0);
+}
+
+} // namespace cw

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+class QHBoxLayout;
+
+namespace cw {
+
+// A picture or text label that answers clicks (the system's picture controls do).
+class ClickLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit ClickLabel(QWidget* parent = nullptr);
+
+Q_SIGNALS:
+    void clicked();
+    void doubleClicked();
+    void rightClicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+};
+
+// Status bar of fixed-width panels.
+class StatusPanels : public QWidget {
+    Q_OBJECT
+
+public:
+    StatusPanels(const QList<int>& widths, QWidget* parent = nullptr);
+    void setPanelText(int i, const QString& text);
+    QString panelText(int i) const;
+    void setPanelWidth(int i, int width);
+    int panelWidth(int i) const;
+
+private:
+    QList<QLabel*> m_panels;
+};
+
+// Multi-line box that shows text only as plain text.
+class Memo : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    explicit Memo(QWidget* parent = nullptr);
+    QStringList lines() const;
+    void setLines(const QStringList& lines);
+    // The caret to the start with nothing selected, scrolled to the top.
+    void toTop();
+};
+
+} // namespace cw
