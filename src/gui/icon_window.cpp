@@ -8,8 +8,7 @@
 
 namespace cw {
 
-TForm13::TForm13(QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint) {
+TForm13::TForm13(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("TForm13"));
     setWindowTitle(QStringLiteral("."));
     setFixedSize(41, 57);

@@ -38,28 +38,28 @@ public:
     // ---- Controls, under the names the system gives them ----
     QFrame *Panel1, *Panel2, *Panel3, *Panel4, *Panel11, *Panel12, *Panel14;
     QSplitter *UpperSplit, *LowerSplit;
-    QComboBox* ComboBox1;                  // group chooser
-    QListWidget* ListBox9;                 // user list
-    QListWidget* ListBox2;                 // recipients
-    QListWidget *ListBox3, *ListBox6;      // user directory mirror: identities, addresses (hidden)
-    QLineEdit* Edit2;                      // own identity (hidden)
-    QLineEdit* Edit3;                      // typed recipient
-    Memo* Memo1;                           // viewer
-    Memo* Memo2;                           // compose box
-    Memo* Memo3;                           // sending result line
-    Memo* Memo4;                           // "To :" line
-    QLabel* ToLabel;                       // the "To :" caption
+    QComboBox* ComboBox1;                        // group chooser
+    QListWidget* ListBox9;                       // user list
+    QListWidget* ListBox2;                       // recipients
+    QListWidget *ListBox3, *ListBox6;            // user directory mirror: identities, addresses (hidden)
+    QLineEdit* Edit2;                            // own identity (hidden)
+    QLineEdit* Edit3;                            // typed recipient
+    Memo* Memo1;                                 // viewer
+    Memo* Memo2;                                 // compose box
+    Memo* Memo3;                                 // sending result line
+    Memo* Memo4;                                 // "To :" line
+    QLabel* ToLabel;                             // the "To :" caption
     QLabel *Label4, *Label8, *Label10, *Label11; // totals and positions
-    ClickLabel* Label3;                    // red new-message counter
-    ClickLabel* Label1;                    // red X over the speaker
-    ClickLabel* Label7;                    // tiny diagnostic switch
-    QLabel *StaticText1, *StaticText2;     // user and recipient counts
+    ClickLabel* Label3;                          // red new-message counter
+    ClickLabel* Label1;                          // red X over the speaker
+    ClickLabel* Label7;                          // tiny diagnostic switch
+    QLabel *StaticText1, *StaticText2;           // user and recipient counts
     ClickLabel *Image3, *Image4, *Image5, *Image6, *Image7, *Image10, *Image11, *Image13;
-    QToolButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4, *BitBtn5, *BitBtn6, *BitBtn7, *BitBtn8, *BitBtn9,
-        *BitBtn10, *BitBtn11, *BitBtn12, *BitBtn13, *BitBtn14, *BitBtn15, *BitBtn16, *BitBtn17, *BitBtn18,
-        *BitBtn19, *BitBtn20, *BitBtn21, *BitBtn22, *BitBtn23, *BitBtn24, *BitBtn25, *BitBtn26, *BitBtn27,
-        *BitBtn28, *BitBtn29, *BitBtn30, *BitBtn31, *BitBtn32, *BitBtn33, *BitBtn34, *BitBtn35, *BitBtn36,
-        *BitBtn37, *BitBtn38, *BitBtn39, *BitBtn40, *BitBtn41, *BitBtn42, *BitBtn43, *BitBtn44, *BitBtn45;
+    QToolButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4, *BitBtn5, *BitBtn6, *BitBtn7, *BitBtn8, *BitBtn9, *BitBtn10,
+        *BitBtn11, *BitBtn12, *BitBtn13, *BitBtn14, *BitBtn15, *BitBtn16, *BitBtn17, *BitBtn18, *BitBtn19, *BitBtn20,
+        *BitBtn21, *BitBtn22, *BitBtn23, *BitBtn24, *BitBtn25, *BitBtn26, *BitBtn27, *BitBtn28, *BitBtn29, *BitBtn30,
+        *BitBtn31, *BitBtn32, *BitBtn33, *BitBtn34, *BitBtn35, *BitBtn36, *BitBtn37, *BitBtn38, *BitBtn39, *BitBtn40,
+        *BitBtn41, *BitBtn42, *BitBtn43, *BitBtn44, *BitBtn45;
     StatusPanels* StatusBar1;
     QProgressBar* ProgressBar1;
     QTimer* Timer1;
@@ -126,7 +126,7 @@ public:
     void add_selected_users(bool skip_own, bool blank_result);
     void refresh_recipient_count();
     QString address_of(const QString& identity) const;
-    QString local_address;               // the machine's own IPv4 address
+    QString local_address;                                      // the machine's own IPv4 address
     std::function<QString(const QString&)> internet_address_of; // "@name" -> address (send-to-IP lists)
 
     // ---- Life cycle ----

@@ -50,6 +50,8 @@ public:
     void setLines(const QStringList& lines);
     // The caret to the start with nothing selected, scrolled to the top.
     void toTop();
+    // Left and top text inset in pixels.
+    void setInset(int left, int top) { setViewportMargins(left, top, 0, 0); }
 };
 
 } // namespace cw

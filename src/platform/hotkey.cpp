@@ -102,9 +102,9 @@ bool GlobalHotkey::register_hotkey(int index) {
 
     for (const Grab& g : wanted) {
         for (unsigned lock : kLockVariants) {
-            const auto cookie = xcb_grab_key_checked(x->connection, 1, x->root, uint16_t(g.modifiers | lock),
-                                                     xcb_keycode_t(g.keycode), XCB_GRAB_MODE_ASYNC,
-                                                     XCB_GRAB_MODE_ASYNC);
+            const auto cookie =
+                xcb_grab_key_checked(x->connection, 1, x->root, uint16_t(g.modifiers | lock), xcb_keycode_t(g.keycode),
+                                     XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
             if (xcb_generic_error_t* error = xcb_request_check(x->connection, cookie)) {
                 free(error); // another program holds the key
                 unregister();
