@@ -124,22 +124,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expect_0_1");
         QTest::addColumn<bool>("korean_input");
         const QStringList both{u"korean"_s, u"english"_s};
-        QTest::newRow("korean file missing") << u"korean"_s << QStringList{} << u"English"_s << u"en_US"_s
-                                             << u"korean"_s << u"English"_s << true;
-        QTest::newRow("default with ko locale") << u"default"_s << both << u"English"_s << u"ko_KR"_s << u"korean"_s
-                                                << u"한국어"_s << true;
+        QTest::newRow("korean file missing")
+            << u"korean"_s << QStringList{} << u"English"_s << u"en_US"_s << u"korean"_s << u"English"_s << true;
+        QTest::newRow("default with ko locale")
+            << u"default"_s << both << u"English"_s << u"ko_KR"_s << u"korean"_s << u"한국어"_s << true;
         QTest::newRow("Eng language but ko locale: locale wins")
             << QString() << both << u"English"_s << u"ko_KR"_s << u"korean"_s << u"한국어"_s << true;
         QTest::newRow("korean language name, en locale")
             << QString() << both << u"한국어"_s << u"en_GB"_s << u"english"_s << u"English file"_s << false;
         QTest::newRow("korean language name, other locale")
             << QString() << both << u"한국어"_s << u"de_DE"_s << u"korean"_s << u"한국어"_s << true;
-        QTest::newRow("nothing detected") << u"default"_s << both << u"Deutsch"_s << u"de_DE"_s << u"default"_s
-                                          << u"English"_s << false;
+        QTest::newRow("nothing detected")
+            << u"default"_s << both << u"Deutsch"_s << u"de_DE"_s << u"default"_s << u"English"_s << false;
         QTest::newRow("named file") << u"english"_s << both << u"한국어"_s << u"ko_KR"_s << u"english"_s
                                     << u"English file"_s << false;
-        QTest::newRow("name leaving the folder") << u"../korean"_s << both << u"English"_s << u"en_US"_s
-                                                 << u"../korean"_s << u"English"_s << false;
+        QTest::newRow("name leaving the folder")
+            << u"../korean"_s << both << u"English"_s << u"en_US"_s << u"../korean"_s << u"English"_s << false;
     }
     void loading() {
         QFETCH(QString, lang_name);
@@ -155,8 +155,8 @@ private Q_SLOTS:
             if (f == u"korean")
                 put(lang + u"/korean.txt"_s, cw::to_cp949(u"[0]\r\n한국어\r\n받았습니다.\r\n"_s));
             else // UTF-16 with a byte-order mark
-                put(lang + u"/english.txt"_s, QByteArray("\xFF\xFE", 2) +
-                                                  QByteArray(reinterpret_cast<const char*>(u"[0]\nEnglish file\n"), 34));
+                put(lang + u"/english.txt"_s,
+                    QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(u"[0]\nEnglish file\n"), 34));
         }
         cw::LanguageTable t;
         const bool korean_input = cw::load_language(t, lang_name, {lang}, {language, locale});

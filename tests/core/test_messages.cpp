@@ -85,12 +85,11 @@ private Q_SLOTS:
                                                    << QStringList{u"Kim"_s, u"mine"_s, u"x"_s, u"not a separator"_s};
         QTest::newRow("korean absent marker")
             << u"Lee\r\n03/15(Fri)PM02:30)\r\n\r\n"_s + sep + u"\r저는 잠시 자리를 비웠습니다.\r\n* I received"_s
-            << QStringList{u"Lee"_s, u"(03/15(Fri)PM02:31)"_s, QString(), sep, u"I am absent now."_s,
-                           u"* I received"_s};
+            << QStringList{u"Lee"_s, u"(03/15(Fri)PM02:31)"_s, QString(),
+                           sep,      u"I am absent now."_s,    u"* I received"_s};
         QTest::newRow("english forward marker")
             << u"Lee\r\nx\r\n\r\n"_s + sep + u"\r* Auto Forwarded Memo\r\nmemo"_s
-            << QStringList{u"Lee"_s, u"(03/15(Fri)PM02:31)"_s, QString(), sep, u"* Auto Forwarded Memo."_s,
-                           u"memo"_s};
+            << QStringList{u"Lee"_s, u"(03/15(Fri)PM02:31)"_s, QString(), sep, u"* Auto Forwarded Memo."_s, u"memo"_s};
         QTest::newRow("short text untouched") << u"only\r\ntwo"_s << QStringList{u"only"_s, u"two"_s};
     }
     void received_changes() {
@@ -100,8 +99,7 @@ private Q_SLOTS:
     }
 
     void stored_lines_round_trip() {
-        const QStringList lines{u"영업:김철수"_s, u"(03/15(Fri)PM02:31)"_s, u"sep"_s, u"첫 줄"_s, QString(),
-                                u"café"_s};
+        const QStringList lines{u"영업:김철수"_s, u"(03/15(Fri)PM02:31)"_s, u"sep"_s, u"첫 줄"_s, QString(), u"café"_s};
         const QString stored = cw::encode_received(lines);
         QVERIFY(!stored.contains(u'\r') && !stored.contains(u'\n'));
         QCOMPARE(cw::to_cp949(stored).right(2), QByteArray("\x02\x01"));
@@ -197,13 +195,17 @@ private Q_SLOTS:
     void logs_byte_for_byte() {
         const QString eq(62, u'=');
         QByteArray recv = cw::received_log_entry({u"Kim[10.0.0.7]"_s, u"(03/15(Fri)PM02:31)"_s, u"안녕"_s});
-        QCOMPARE(recv, cw::to_cp949(u"\r\n"_s + eq + u"\r\n●Received\r\nKim[10.0.0.7]\r\n(03/15(Fri)PM02:31)\r\n안녕\r\n\r\n"_s));
+        QCOMPARE(recv, cw::to_cp949(u"\r\n"_s + eq +
+                                    u"\r\n●Received\r\nKim[10.0.0.7]\r\n(03/15(Fri)PM02:31)\r\n안녕\r\n\r\n"_s));
 
         const QByteArray sent = cw::sent_log_entry(u"Kim\r\n(x\r\nbody\r\n"_s, {u"Lee"_s, u"Park"_s}, true);
-        QCOMPARE(sent, cw::to_cp949(u"\r\n"_s + eq + u"\r\n●Sent\r\nKim\r\n(x\r\nbody\r\n\r\n*Result-Sending success:Lee,Park,"_s));
+        QCOMPARE(sent, cw::to_cp949(u"\r\n"_s + eq +
+                                    u"\r\n●Sent\r\nKim\r\n(x\r\nbody\r\n\r\n*Result-Sending success:Lee,Park,"_s));
         const QByteArray failed = cw::sent_log_entry(QString(), {}, true);
-        QCOMPARE(failed, cw::to_cp949(u"\r\n"_s + eq + u"\r\n●Sent\r\n\r\n*Result-Sending success:. [FILE Sending failed]"_s));
-        QCOMPARE(cw::sent_log_entry(QString(), {}, false).right(17), QByteArray("\r\n*Result-Sending success:").right(17));
+        QCOMPARE(failed,
+                 cw::to_cp949(u"\r\n"_s + eq + u"\r\n●Sent\r\n\r\n*Result-Sending success:. [FILE Sending failed]"_s));
+        QCOMPARE(cw::sent_log_entry(QString(), {}, false).right(17),
+                 QByteArray("\r\n*Result-Sending success:").right(17));
 
         const QDate day(2024, 3, 15);
         QVERIFY(cw::append_log(m_dir.path(), day, sent));

@@ -95,12 +95,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("panel2");
         QTest::addColumn<int>("height");
         QTest::newRow("empty line 5 keeps ring.wav")
-            << QByteArray("1\r\n2\r\n3\r\n4\r\n\r\n1\r\n3\r\n90\r\n80\r\n400\r\n500\r\n") << u"ring.wav"_s << false
-            << 3 << 90 << 500;
-        QTest::newRow("beep line 0 disables") << QByteArray("1\n2\n3\n4\nbell.wav\n0\n\n\n\n\n\n") << u"bell.wav"_s
-                                              << true << -1 << 81 << 494;
-        QTest::newRow("beep line anything else is on") << QByteArray("1\n2\n3\n4\n0\nx\n7\n") << u"0"_s << false << 7
-                                                       << 81 << 494;
+            << QByteArray("1\r\n2\r\n3\r\n4\r\n\r\n1\r\n3\r\n90\r\n80\r\n400\r\n500\r\n") << u"ring.wav"_s << false << 3
+            << 90 << 500;
+        QTest::newRow("beep line 0 disables")
+            << QByteArray("1\n2\n3\n4\nbell.wav\n0\n\n\n\n\n\n") << u"bell.wav"_s << true << -1 << 81 << 494;
+        QTest::newRow("beep line anything else is on")
+            << QByteArray("1\n2\n3\n4\n0\nx\n7\n") << u"0"_s << false << 7 << 81 << 494;
         QTest::newRow("truncated file") << QByteArray("16777215\n") << u"ring.wav"_s << false << -1 << 81 << 494;
     }
     void color_lines() {

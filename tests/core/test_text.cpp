@@ -48,8 +48,7 @@ private Q_SLOTS:
         QTest::newRow("0x80") << QByteArray("\x80x") << r + u"x"_s;
         QTest::newRow("0xFF") << QByteArray("\xFF") << r;
         QTest::newRow("unassigned pair") << QByteArray("\xC9\xA1z") << r + u"z"_s;
-        QTest::newRow("lead before an ascii byte keeps the ascii")
-            << QByteArray("\xC7\x41\xB0\xA1") << r + u"A가"_s;
+        QTest::newRow("lead before an ascii byte keeps the ascii") << QByteArray("\xC7\x41\xB0\xA1") << r + u"A가"_s;
         QTest::newRow("lead before a control byte") << QByteArray("\xB0\x0Dz") << r + u"\rz"_s;
     }
     void cp949_bad_bytes() {
@@ -147,10 +146,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stamp");
         QTest::addColumn<QString>("clock");
         const QDate fri(2024, 3, 15);
-        QTest::newRow("just after midnight") << QDateTime(fri, QTime(0, 5, 9)) << u"03/15(Fri)AM12:05"_s
-                                             << u"12:05:09"_s;
-        QTest::newRow("half past noon") << QDateTime(fri, QTime(12, 30)) << u"03/15(Fri)PM12:30"_s
-                                        << u"12:30:00"_s;
+        QTest::newRow("just after midnight")
+            << QDateTime(fri, QTime(0, 5, 9)) << u"03/15(Fri)AM12:05"_s << u"12:05:09"_s;
+        QTest::newRow("half past noon") << QDateTime(fri, QTime(12, 30)) << u"03/15(Fri)PM12:30"_s << u"12:30:00"_s;
         QTest::newRow("afternoon") << QDateTime(fri, QTime(14, 30, 7)) << u"03/15(Fri)PM02:30"_s << u"02:30:07"_s;
         QTest::newRow("before noon") << QDateTime(QDate(2024, 12, 1), QTime(11, 59, 59)) << u"12/01(Sun)AM11:59"_s
                                      << u"11:59:59"_s;

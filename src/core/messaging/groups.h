@@ -10,9 +10,9 @@ inline constexpr QStringView kAllGroups = u"ALL";
 
 // The group chooser and the user list derived from the user directory's identities.
 struct GroupFilter {
-    QStringList choices;  // "ALL" then each non-empty group in order of first appearance
-    int selected = 0;     // index into choices
-    QStringList users;    // sorted without regard to case: identities, or bare names of one group
+    QStringList choices; // "ALL" then each non-empty group in order of first appearance
+    int selected = 0;    // index into choices
+    QStringList users;   // sorted without regard to case: identities, or bare names of one group
 };
 // chosen: the chooser's text before the rebuild. An unknown or empty text falls back to "ALL".
 GroupFilter group_filter(const QStringList& identities, const QString& chosen);

@@ -81,11 +81,11 @@ std::optional<ColorSettings> read_color(const QString& path) {
 }
 
 bool write_color(const QString& path, const ColorSettings& c) {
-    return write_lines(path, {colour_text(c.user_bg), colour_text(c.msg_bg), colour_text(c.user_fg),
-                              colour_text(c.msg_fg), c.wav_file, c.beep_disable ? u"0"_s : u"1"_s,
-                              QString::number(c.font_index), QString::number(c.panel2_width),
-                              QString::number(c.panel4_width), QString::number(c.form_width),
-                              QString::number(c.form_height), c.lang_name});
+    return write_lines(path,
+                       {colour_text(c.user_bg), colour_text(c.msg_bg), colour_text(c.user_fg), colour_text(c.msg_fg),
+                        c.wav_file, c.beep_disable ? u"0"_s : u"1"_s, QString::number(c.font_index),
+                        QString::number(c.panel2_width), QString::number(c.panel4_width), QString::number(c.form_width),
+                        QString::number(c.form_height), c.lang_name});
 }
 
 int message_font_pixel_height(int font_index) {

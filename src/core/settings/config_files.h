@@ -83,7 +83,7 @@ void split_identity(const QString& identity, QString* group, QString* name);
 // The folder named in the file when it exists; otherwise "<data folder>/down/", created when missing.
 QString read_down_dir(const QString& data_dir);
 struct DownDirChoice {
-    QString down_dir;  // what is in force and written
+    QString down_dir;           // what is in force and written
     bool typed_missing = false; // the typed folder did not exist: tell the user
 };
 // Chooses and writes the download folder from what the user typed or picked (written without a line end).

@@ -1,8 +1,8 @@
 #include "text/cp949.h"
 
 #include <array>
-#include <memory>
 #include <cstdint>
+#include <memory>
 
 namespace cw {
 namespace {
@@ -18,7 +18,8 @@ const std::array<std::uint16_t, 0x10000>& encode_table() {
         t->fill(0);
         for (int lead = kCp949LeadFirst; lead <= kCp949LeadLast; ++lead) {
             for (int trail = kCp949TrailFirst; trail <= kCp949TrailLast; ++trail) {
-                const unsigned short u = kCp949Table[(lead - kCp949LeadFirst) * kTrailCount + (trail - kCp949TrailFirst)];
+                const unsigned short u =
+                    kCp949Table[(lead - kCp949LeadFirst) * kTrailCount + (trail - kCp949TrailFirst)];
                 if (u != 0 && (*t)[u] == 0)
                     (*t)[u] = static_cast<std::uint16_t>((lead << 8) | trail);
             }
