@@ -4,7 +4,7 @@
 #include "gui/group_list_window.h"
 #include "gui/icon_window.h"
 #include "gui/notice_window.h"
-#include "gui/program_flags.h"
+#include "program_flags.h"
 #include "messaging/groups.h"
 #include "messaging/message_text.h"
 #include "platform/desktop.h"
@@ -510,7 +510,7 @@ void TForm1::refresh_counters() {
     Label11->setText(QString::number(m_store->recv_index + 1));
     Label10->setText(QString::number(m_store->List2().size()));
     Label8->setText(QString::number(m_store->sent_index + 1));
-    Label3->setText(QString::number(new_msg_count));
+    Label3->setText(QString::number(flags().new_msg_count));
 }
 
 void TForm1::Set_Recv_Memo(const QStringList& mylist1) {
@@ -557,8 +557,8 @@ void TForm1::show_sent(int index) {
 }
 
 void TForm1::mark_read() {
-    if (new_msg_count == 1 && !flags().msg_pinned) {
-        new_msg_count = 0;
+    if (flags().new_msg_count == 1 && !flags().msg_pinned) {
+        flags().new_msg_count = 0;
         Label3->setText(u"0"_s);
         Image7->hide();
         Image3->show();
@@ -802,8 +802,8 @@ void TForm1::notify_arrival() {
         Sound::beep();
     if (WAV_FILE != u"0")
         Sound::play(WAV_FILE);
-    ++new_msg_count;
-    Label3->setText(QString::number(new_msg_count));
+    ++flags().new_msg_count;
+    Label3->setText(QString::number(flags().new_msg_count));
     Image7->show();
     Image3->hide();
 }
@@ -1033,7 +1033,7 @@ void TForm1::connect_actions() {
     // Received side.
     connect(BitBtn39, &QToolButton::clicked, this, [this] {
         flags().new_msg_pending = false;
-        new_msg_count = 0;
+        flags().new_msg_count = 0;
         Image7->hide();
         Image3->show();
         if (m_store && !m_store->List1().isEmpty() && m_store->recv_index != 0) {
@@ -1045,10 +1045,10 @@ void TForm1::connect_actions() {
     });
     connect(BitBtn3, &QToolButton::clicked, this, [this] {
         flags().new_msg_pending = false;
-        if (new_msg_count > 2) {
-            --new_msg_count;
+        if (flags().new_msg_count > 2) {
+            --flags().new_msg_count;
         } else {
-            new_msg_count = 0;
+            flags().new_msg_count = 0;
             Image7->hide();
             Image3->show();
         }
@@ -1059,8 +1059,8 @@ void TForm1::connect_actions() {
     });
     connect(BitBtn4, &QToolButton::clicked, this, [this] {
         flags().new_msg_pending = false;
-        if (new_msg_count != 0 && Label4->text() != Label11->text())
-            ++new_msg_count;
+        if (flags().new_msg_count != 0 && Label4->text() != Label11->text())
+            ++flags().new_msg_count;
         if (m_store && !m_store->List1().isEmpty() && m_store->recv_index < m_store->List1().size() - 1)
             show_received(++m_store->recv_index);
         refresh_counters();
@@ -1077,7 +1077,7 @@ void TForm1::connect_actions() {
     });
     connect(BitBtn5, &QToolButton::clicked, this, [this] {
         flags().new_msg_pending = false;
-        new_msg_count = qMax(new_msg_count - 1, 0);
+        flags().new_msg_count = qMax(flags().new_msg_count - 1, 0);
         if (m_store && !m_store->List1().isEmpty()) {
             m_store->remove_received(m_store->recv_index);
             m_store->recv_index = qMax(m_store->recv_index - 1, 0);
@@ -1089,7 +1089,7 @@ void TForm1::connect_actions() {
                 Memo4->clear();
             }
         }
-        if (new_msg_count == 0) {
+        if (flags().new_msg_count == 0) {
             Image7->hide();
             Image3->show();
         }
@@ -1102,7 +1102,7 @@ void TForm1::connect_actions() {
         if (!Dialogs::ask_yes_no(this, L(0, 28)))
             return;
         flags().new_msg_pending = false;
-        new_msg_count = 0;
+        flags().new_msg_count = 0;
         if (m_store) {
             m_store->clear_received();
             m_store->recv_index = -1;

@@ -91,7 +91,6 @@ public:
     int panel2_Width = 81, panel4_Width = 79, form1_Width = 368, form1_Height = 494;
     bool small_h = false;
     bool form12_close = false, form14_close = false, form16_close = false;
-    int new_msg_count = 0;
     QString data_dir;
 
     QPointer<TForm12> Form12;

@@ -1,5 +1,7 @@
 #include "platform/dialogs.h"
 
+#include "program_flags.h"
+
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -7,7 +9,6 @@ using namespace Qt::StringLiterals;
 
 namespace cw {
 namespace {
-bool g_dialog_open = false;
 bool g_unattended = false;
 QStringList g_answers;
 QStringList g_shown;
@@ -20,11 +21,11 @@ std::optional<QString> next_answer() {
 } // namespace
 
 bool Dialogs::dialog_open() {
-    return g_dialog_open;
+    return flags().dialog_open;
 }
 
 void Dialogs::set_dialog_open(bool open) {
-    g_dialog_open = open;
+    flags().dialog_open = open;
 }
 
 void Dialogs::queue_answers(const QStringList& answers) {

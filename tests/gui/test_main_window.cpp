@@ -1,7 +1,7 @@
 #include "clock.h"
 #include "gui/icon_window.h"
 #include "gui/main_window.h"
-#include "gui/program_flags.h"
+#include "program_flags.h"
 #include "messaging/message_text.h"
 #include "platform/dialogs.h"
 #include "settings/language_table.h"
@@ -82,7 +82,7 @@ private Q_SLOTS:
 
     void previous_counts_down_new_messages() {
         load(3);
-        m_form->new_msg_count = 3;
+        cw::flags().new_msg_count = 3;
         m_form->Image7->show();
         m_form->BitBtn3->click();
         QCOMPARE(m_form->Label3->text(), u"2"_s);
@@ -103,13 +103,13 @@ private Q_SLOTS:
 
     void counter_click_clears_only_one() {
         load(2);
-        m_form->new_msg_count = 2;
+        cw::flags().new_msg_count = 2;
         m_form->Label3->setText(u"2"_s);
         Q_EMIT m_form->Label3->clicked();
-        QCOMPARE(m_form->new_msg_count, 2);
-        m_form->new_msg_count = 1;
+        QCOMPARE(cw::flags().new_msg_count, 2);
+        cw::flags().new_msg_count = 1;
         Q_EMIT m_form->Label3->clicked();
-        QCOMPARE(m_form->new_msg_count, 0);
+        QCOMPARE(cw::flags().new_msg_count, 0);
         QCOMPARE(m_form->Label3->text(), u"0"_s);
     }
 

@@ -1,4 +1,4 @@
-#include "gui/program_flags.h"
+#include "program_flags.h"
 
 namespace cw {
 
