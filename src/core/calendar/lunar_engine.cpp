@@ -166,8 +166,8 @@ const OfficialTable& official() {
                 else
                     ++month;
                 const int length = (w >> i) & 1 ? 30 : 29;
-                t.months.push_back({kLunarTableFirstYear + std::int32_t(yi), std::int8_t(month), leap,
-                                    std::int8_t(length)});
+                t.months.push_back(
+                    {kLunarTableFirstYear + std::int32_t(yi), std::int8_t(month), leap, std::int8_t(length)});
                 t.starts.push_back(dn);
                 dn += length;
             }
@@ -194,8 +194,8 @@ std::optional<std::int64_t> official_month_start(std::int32_t year, int month, b
     const std::int64_t yi = std::int64_t(year) - kLunarTableFirstYear;
     if (yi < 0 || yi >= std::int64_t(t.first_of_year.size()))
         return std::nullopt;
-    const std::size_t end = std::size_t(yi) + 1 < t.first_of_year.size() ? std::size_t(t.first_of_year[yi + 1])
-                                                                           : t.months.size();
+    const std::size_t end =
+        std::size_t(yi) + 1 < t.first_of_year.size() ? std::size_t(t.first_of_year[yi + 1]) : t.months.size();
     std::optional<std::int64_t> ordinary;
     for (std::size_t i = std::size_t(t.first_of_year[yi]); i < end; ++i) {
         if (t.months[i].month != month)

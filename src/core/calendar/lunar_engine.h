@@ -56,7 +56,7 @@ struct LunarLabel {
 
 struct SexagenaryIndices {
     std::int64_t solar_year_count = 0;
-    int year = 0;  // all indices 0..59 into sexagenary_names()
+    int year = 0; // all indices 0..59 into sexagenary_names()
     int month = 0;
     int day = 0;
     int hour = 0;
