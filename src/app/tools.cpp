@@ -1,13 +1,16 @@
 #include "app/tools.h"
 
+#include "app/tool_calendar.h"
+
 using namespace Qt::StringLiterals;
 
 namespace cw {
 
 int run_tool(const Options& options, QTextStream& out, QTextStream& err) {
-    Q_UNUSED(out);
     if (options.tool_args.isEmpty())
         return -1;
+    if (const int status = run_calendar_tool(options.tool_args, out, err); status >= 0)
+        return status;
     err << u"chimewick: unknown tool \"%1\"; see --help\n"_s.arg(options.tool_args.first());
     return 2;
 }

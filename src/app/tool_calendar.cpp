@@ -1,0 +1,94 @@
+#include "app/tool_calendar.h"
+
+#include "calendar/lunar_engine.h"
+
+#include <QRegularExpression>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace cw {
+
+namespace {
+
+const char* const kUsage = "usage: chimewick lunar YYYY-MM-DD [YYYY-MM-DD]\n"
+                           "       chimewick solar Y M D [--leap]\n";
+
+int usage(QTextStream& err, const QString& problem) {
+    err << u"chimewick: "_s << problem << u'\n' << QString::fromUtf8(kUsage);
+    return 2;
+}
+
+std::optional<Moment> parse_date(const QString& text) {
+    static const QRegularExpression form(u"^(\\d{4})-(\\d{2})-(\\d{2})$"_s);
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int y = m.captured(1).toInt(), mo = m.captured(2).toInt(), d = m.captured(3).toInt();
+    if (mo < 1 || mo > 12 || d < 1 || d > month_length(y, mo))
+        return std::nullopt;
+    return Moment{y, std::int16_t(mo), std::int16_t(d), 0, 0};
+}
+
+QString solar_text(const Moment& m) {
+    return QString::asprintf("%04d-%02d-%02d", m.year, m.month, m.day);
+}
+
+QString lunar_text(const LunarDate& l) {
+    return u"%1/%2/%3"_s.arg(l.year).arg(l.month).arg(l.day) + (l.leap ? u" leap"_s : QString());
+}
+
+int run_lunar(const QStringList& args, QTextStream& out, QTextStream& err) {
+    if (args.size() != 2 && args.size() != 3)
+        return usage(err, u"lunar needs one date or two"_s);
+    const auto from = parse_date(args[1]);
+    const auto to = args.size() == 3 ? parse_date(args[2]) : from;
+    if (!from || !to)
+        return usage(err, u"not a date: %1"_s.arg(!from ? args[1] : args[2]));
+    if (days_between(*to, *from) < 0)
+        return usage(err, u"%1 comes before %2"_s.arg(args[2], args[1]));
+    if (args.size() == 2) {
+        out << lunar_text(solar_to_lunar(*from)) << u'\n';
+        return 0;
+    }
+    for (Moment d = *from; days_between(d, *to) <= 0; d = add_days(d, 1))
+        out << solar_text(d) << u' ' << lunar_text(solar_to_lunar(d)) << u'\n';
+    return 0;
+}
+
+int run_solar(const QStringList& args, QTextStream& out, QTextStream& err) {
+    const bool leap = args.size() == 5 && args[4] == u"--leap";
+    if (args.size() != 4 && !leap)
+        return usage(err, u"solar needs a lunar year, month and day, and --leap for a leap month"_s);
+    bool ok_y = false, ok_m = false, ok_d = false;
+    const int y = args[1].toInt(&ok_y), m = args[2].toInt(&ok_m), d = args[3].toInt(&ok_d);
+    if (!ok_y || !ok_m || !ok_d || y < 0 || y > 9999 || m < 1 || m > 12 || d < 1 || d > 30)
+        return usage(err, u"the lunar date must be a year 0..9999, a month 1..12 and a day 1..30"_s);
+
+    const auto first = lunar_to_solar(y, m, 1, leap);
+    // A leap request falls back to the ordinary month in the engine; here it must be the leap month.
+    const bool exists = first && (!leap || solar_to_lunar(*first) == LunarDate{y, std::int16_t(m), 1, true});
+    if (!exists) {
+        err << (leap ? u"chimewick: lunar year %1 has no leap month %2\n"_s
+                     : u"chimewick: lunar year %1 has no month %2\n"_s)
+                   .arg(y)
+                   .arg(m);
+        return 1;
+    }
+    out << solar_text(*lunar_to_solar(y, m, d, leap)) << u'\n';
+    return 0;
+}
+
+} // namespace
+
+int run_calendar_tool(const QStringList& args, QTextStream& out, QTextStream& err) {
+    if (args.isEmpty())
+        return -1;
+    if (args[0] == u"lunar")
+        return run_lunar(args, out, err);
+    if (args[0] == u"solar")
+        return run_solar(args, out, err);
+    return -1;
+}
+
+} // namespace cw
