@@ -1,4 +1,4 @@
-// The lunar engine: the model's own operations against the worked examples they were specified
+// The lunar engine: the model's own operations against the worked examples they were defined
 // with, and the conversions against the official Korean calendar (KASI month list in
 // tests/data/korean_lunar_months.tsv).
 #include "calendar/lunar_engine.h"

@@ -103,7 +103,7 @@ std::array<SolarTerm, 3> solar_terms_around(const Moment& m);
 long double moon_sun_elongation(long double x);
 NewMoons find_new_moons(const Moment& date);
 
-// The astronomical model alone, as the conversions were first specified.
+// The astronomical model alone, as the conversions were first defined.
 LunarDate model_solar_to_lunar(const Moment& date);
 std::optional<Moment> model_lunar_to_solar(std::int32_t year, int month, int day, bool leap);
 
