@@ -22,7 +22,12 @@ Options:
   --help           show this help and exit
   --version        show the version and exit
 
-Tools:
+Tools (options before the tool name):
+  send --to RECIPIENT [--to ...] [--attach FILE] [--wait-ms N] TEXT
+                              send a message (RECIPIENT: an identity, an "@"
+                              name of ip_name.txt or an IPv4 address); exits 0
+                              when at least one recipient was reached
+  who [--wait-ms N]           search the network and list identity<TAB>address
   lunar YYYY-MM-DD            the lunar date of a day
   lunar FROM TO               the lunar date of every day from FROM to TO
   solar Y M D [--leap]        the solar date of a lunar date

@@ -1,0 +1,238 @@
+#include "app/headless.h"
+
+#include "app/instance_channel.h"
+#include "app/running_copy.h"
+#include "app/tool_actions.h"
+#include "app/unix_signals.h"
+#include "settings/paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace cw {
+
+namespace {
+
+QString one_line(const QStringList& lines) {
+    return lines.join(u" | "_s);
+}
+
+void print_line(QTextStream& s, const QString& line) {
+    s << line << u'\n';
+    s.flush();
+}
+
+void report_listen_failures(Messenger& m, QTextStream& err) {
+    QObject::connect(&m, &Messenger::listen_failed, &m, [&err](int port, const QString& reason) {
+        print_line(err, u"chimewick: cannot listen on port %1: %2"_s.arg(port).arg(reason));
+    });
+}
+
+} // namespace
+
+int run_headless(const Options& options, QTextStream& out, QTextStream& err) {
+    RunningCopy copy(options);
+    QuitSignals signals_;
+    bool quitting = false;
+    auto quit = [&] {
+        if (quitting)
+            return;
+        quitting = true;
+        copy.shut_down();
+        QCoreApplication::quit();
+    };
+    QObject::connect(&signals_, &QuitSignals::quit, &copy, quit);
+    QObject::connect(&copy, &RunningCopy::quit_requested, &copy, quit);
+    QObject::connect(&copy, &RunningCopy::warning, &copy,
+                     [&err](const QString& w) { print_line(err, u"chimewick: "_s + w); });
+    QObject::connect(&copy, &RunningCopy::started, &copy, [&] {
+        Messenger& m = *copy.messenger();
+        report_listen_failures(m, err);
+        QObject::connect(&m, &Messenger::message_arrived, &m, [&out](const ArrivedMessage& msg) {
+            const QStringList body = msg.lines.mid(4);
+            print_line(out, u"MSG %1 %2: %3"_s.arg(msg.address, msg.lines.value(0), one_line(body)));
+        });
+        QObject::connect(&m, &Messenger::file_received, &m,
+                         [&out](const QString& name, const QString& path, bool ok, const QString& peer) {
+                             if (ok)
+                                 print_line(out, u"FILE %1 %2 saved as %3"_s.arg(peer, name, path));
+                             else
+                                 print_line(out, u"FILE %1 %2 failed"_s.arg(peer, name));
+                         });
+        QObject::connect(&m, &Messenger::notice, &m,
+                         [&err](const QString& t) { print_line(err, u"chimewick: "_s + t); });
+        m.start();
+        print_line(out, u"ready %1 %2"_s.arg(m.own_address(), m.own_identity()));
+        m.search_network();
+    });
+    QTimer::singleShot(0, &copy, [&copy] { copy.launch(); });
+    return QCoreApplication::exec();
+}
+
+namespace {
+
+struct ToolRequest {
+    QJsonObject request;
+    int wait_ms = -1;
+};
+
+bool parse_tool(const QStringList& args, ToolRequest* out, QString* error) {
+    const QString tool = args.value(0);
+    QStringList to;
+    QString attach;
+    QStringList text;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const auto value = [&](QString* dest) {
+            if (i + 1 >= args.size()) {
+                *error = a + u" needs a value"_s;
+                return false;
+            }
+            *dest = args[++i];
+            return true;
+        };
+        QString v;
+        if (a == u"--wait-ms") {
+            if (!value(&v))
+                return false;
+            bool ok = false;
+            out->wait_ms = v.toInt(&ok);
+            if (!ok || out->wait_ms < 0) {
+                *error = u"--wait-ms needs a number of milliseconds"_s;
+                return false;
+            }
+        } else if (tool == u"send" && a == u"--to") {
+            if (!value(&v))
+                return false;
+            to.append(v);
+        } else if (tool == u"send" && a == u"--attach") {
+            if (!value(&attach))
+                return false;
+        } else if (a.startsWith(u"--")) {
+            *error = u"unknown option "_s + a;
+            return false;
+        } else if (tool == u"send") {
+            text.append(a);
+        } else {
+            *error = u"unexpected argument "_s + a;
+            return false;
+        }
+    }
+    if (tool == u"send") {
+        if (to.isEmpty()) {
+            *error = u"send needs at least one --to RECIPIENT"_s;
+            return false;
+        }
+        out->request = QJsonObject{{u"cmd"_s, u"send"_s},
+                                   {u"to"_s, QJsonArray::fromStringList(to)},
+                                   {u"text"_s, text.join(u' ')},
+                                   {u"attach"_s, attach.isEmpty() ? QString() : QFileInfo(attach).absoluteFilePath()}};
+    } else {
+        out->request = QJsonObject{{u"cmd"_s, u"who"_s}, {u"wait_ms"_s, out->wait_ms < 0 ? 1000 : out->wait_ms}};
+    }
+    return true;
+}
+
+// Prints an answer; returns the exit status.
+int print_answer(const QJsonObject& answer, QTextStream& out, QTextStream& err) {
+    if (answer.contains(u"error"_s)) {
+        print_line(err, u"chimewick: "_s + answer.value(u"error"_s).toString());
+        return 1;
+    }
+    if (answer.contains(u"users"_s)) {
+        for (const auto& u : answer.value(u"users"_s).toArray()) {
+            const QJsonArray pair = u.toArray();
+            print_line(out, pair.at(0).toString() + u'\t' + pair.at(1).toString());
+        }
+        return 0;
+    }
+    print_line(out, answer.value(u"result"_s).toString());
+    return answer.value(u"reached"_s).toInt() > 0 ? 0 : 1;
+}
+
+// No copy runs on the data folder: a short-lived one does the work and leaves the network again.
+void run_standalone(const Options& options, const ToolRequest& req, QTextStream& out, QTextStream& err, int* status) {
+    auto* state = new StartupState(read_startup_state(QDir::currentPath()));
+    auto* m = new Messenger(QDir::currentPath(), QCoreApplication::instance());
+    configure_messenger(*m, *state, options.bind);
+    delete state;
+    report_listen_failures(*m, err);
+    m->start();
+    auto done = [m, &out, &err, status](const QJsonObject& answer) {
+        *status = print_answer(answer, out, err);
+        m->broadcast_leave();
+        m->stop();
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::quit(); });
+    };
+    if (req.request.value(u"cmd"_s).toString() == u"who") {
+        who_action(*m, req.request.value(u"wait_ms"_s).toInt(), done);
+        return;
+    }
+    // Wait for the named users to answer the search, at most the waiting time.
+    QStringList wanted;
+    for (const auto& v : req.request.value(u"to"_s).toArray()) {
+        const QString r = v.toString();
+        if (!r.startsWith(u'@') && !is_ipv4_recipient(r) && r != m->own_identity())
+            wanted.append(r);
+    }
+    auto fired = std::make_shared<bool>(false);
+    auto go = [m, req, done, fired] {
+        if (*fired)
+            return;
+        *fired = true;
+        QStringList to;
+        for (const auto& v : req.request.value(u"to"_s).toArray())
+            to.append(v.toString());
+        send_action(*m, to, req.request.value(u"text"_s).toString(), req.request.value(u"attach"_s).toString(), done);
+    };
+    QObject::connect(m, &Messenger::directory_changed, m, [m, wanted, go] {
+        for (const QString& w : wanted)
+            if (m->directory().find_identity(w) < 0)
+                return;
+        go();
+    });
+    QTimer::singleShot(req.wait_ms < 0 ? 2000 : req.wait_ms, m, go);
+    m->search_network();
+}
+
+} // namespace
+
+int run_net_tool(const Options& options, QTextStream& out, QTextStream& err) {
+    const QString tool = options.tool_args.value(0);
+    if (tool != u"send" && tool != u"who")
+        return -1;
+    ToolRequest req;
+    QString error;
+    if (!parse_tool(options.tool_args, &req, &error)) {
+        print_line(err, u"chimewick %1: %2"_s.arg(tool, error));
+        return 2;
+    }
+    if (!enter_data_dir(options.data_dir, &error)) {
+        print_line(err, u"chimewick: "_s + error);
+        return 1;
+    }
+    int status = 1;
+    auto* client = new InstanceClient(QCoreApplication::instance());
+    QObject::connect(client, &InstanceClient::answered, client, [&](const QJsonObject& answer) {
+        status = print_answer(answer, out, err);
+        QCoreApplication::quit();
+    });
+    QObject::connect(client, &InstanceClient::failed, client, [&](bool) {
+        print_line(err, u"chimewick: the running copy did not answer"_s);
+        status = 1;
+        QCoreApplication::quit();
+    });
+    QObject::connect(client, &InstanceClient::no_server, client,
+                     [&] { run_standalone(options, req, out, err, &status); });
+    const int timeout = tool == u"who" ? req.request.value(u"wait_ms"_s).toInt() + 10000 : 24 * 3600 * 1000;
+    client->ask(instance_server_name(QDir::currentPath()), req.request, timeout);
+    QCoreApplication::exec();
+    return status;
+}
+
+} // namespace cw

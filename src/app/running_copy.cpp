@@ -1,0 +1,109 @@
+#include "app/running_copy.h"
+
+#include "app/tool_actions.h"
+#include "settings/config_files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QSysInfo>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace cw {
+
+void configure_messenger(Messenger& m, StartupState& state, const QString& bind) {
+    if (!bind.isEmpty())
+        m.set_bind_address(QHostAddress(bind));
+    QString identity = QSysInfo::machineHostName();
+    if (state.networks) {
+        if (!state.networks->identity.isEmpty())
+            identity = state.networks->identity;
+        m.set_udp_port(state.networks->udp_port);
+        m.set_other_networks(state.networks->other_networks);
+    } else {
+        m.set_udp_port(kBaseUdpPort);
+    }
+    m.set_own_identity(identity);
+    m.set_max_msg(state.config.max_msg);
+    m.set_down_dir(state.down_dir);
+    if (state.colors)
+        m.set_sound(state.colors->wav_file, state.colors->beep_disable);
+    m.adopt_store(std::move(state.store));
+}
+
+RunningCopy::RunningCopy(const Options& options, QObject* parent) : QObject(parent), m_options(options) {}
+
+RunningCopy::~RunningCopy() {
+    shut_down();
+}
+
+void RunningCopy::launch() {
+    const QString name = instance_server_name(QDir::currentPath());
+    auto* client = new InstanceClient(this);
+    connect(client, &InstanceClient::no_server, this, [this, client] {
+        client->deleteLater();
+        start_now();
+    });
+    connect(client, &InstanceClient::answered, this, [this, client] {
+        client->deleteLater();
+        start_now();
+    });
+    connect(client, &InstanceClient::failed, this, [this, client](bool closed_by_peer) {
+        client->deleteLater();
+        if (!closed_by_peer)
+            Q_EMIT warning(u"the copy already running did not answer; starting anyway"_s);
+        start_now();
+    });
+    client->ask(name, QJsonObject{{u"cmd"_s, u"quit"_s}}, 10000);
+}
+
+void RunningCopy::start_now() {
+    m_state = read_startup_state(QDir::currentPath());
+    m_messenger = std::make_unique<Messenger>(QDir::currentPath());
+    configure_messenger(*m_messenger, m_state, m_options.bind);
+    m_channel = new InstanceServer(this);
+    connect(m_channel, &InstanceServer::request, this, &RunningCopy::serve);
+    QString error;
+    if (!m_channel->listen(instance_server_name(QDir::currentPath()), &error))
+        Q_EMIT warning(u"cannot open the local channel: "_s + error);
+    Q_EMIT started();
+}
+
+void RunningCopy::shut_down() {
+    if (m_shut_down || !m_messenger)
+        return;
+    m_shut_down = true;
+    m_messenger->broadcast_leave();
+    m_messenger->stop();
+    if (m_channel)
+        m_channel->close();
+}
+
+void RunningCopy::serve(const QJsonObject& request, const InstanceServer::Respond& respond) {
+    const QString cmd = request.value(u"cmd"_s).toString();
+    if (cmd == u"quit") {
+        // No answer: the new copy starts when this process is gone and the channel closes with it.
+        Q_EMIT quit_requested();
+        return;
+    }
+    if (!m_messenger || m_shut_down) {
+        respond(QJsonObject{{u"error"_s, u"this copy is shutting down"_s}});
+        return;
+    }
+    if (cmd == u"who") {
+        who_action(*m_messenger, request.value(u"wait_ms"_s).toInt(1000), respond);
+    } else if (cmd == u"send") {
+        QStringList to;
+        for (const auto& v : request.value(u"to"_s).toArray())
+            to.append(v.toString());
+        send_action(*m_messenger, to, request.value(u"text"_s).toString(), request.value(u"attach"_s).toString(),
+                    respond);
+    } else {
+        respond(QJsonObject{{u"error"_s, u"unknown request"_s}});
+    }
+}
+
+} // namespace cw

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/instance_channel.h"
+#include "app/options.h"
+#include "app/startup.h"
+#include "net/messenger.h"
+
+#include <QObject>
+#include <memory>
+
+namespace cw {
+
+// Puts the settings read at start into force in a messenger (and hands it the message store).
+void configure_messenger(Messenger& messenger, StartupState& state, const QString& bind);
+
+// One copy of the program on the network: takes over from a copy already running on the same
+// data folder, starts the messenger, and serves the local channel (quit requests from a newer
+// copy, work handed over by the command-line tools). Used by headless mode and the windows alike.
+class RunningCopy : public QObject {
+    Q_OBJECT
+public:
+    // The working folder must be the data folder already.
+    explicit RunningCopy(const Options& options, QObject* parent = nullptr);
+    ~RunningCopy() override;
+
+    // Asks a running copy to leave, then reads the settings and starts; emits started().
+    void launch();
+    Messenger* messenger() const { return m_messenger.get(); }
+    StartupState& state() { return m_state; }
+
+    // The exit steps: the leave datagram, then the listeners and the channel close. Idempotent.
+    void shut_down();
+
+Q_SIGNALS:
+    void started();
+    // The channel could not be opened or the old copy did not leave; the copy runs all the same.
+    void warning(const QString& text);
+    // A newer copy asks this one to end: run the exit steps (shut_down) and end the process.
+    void quit_requested();
+
+private:
+    void start_now();
+    void serve(const QJsonObject& request, const InstanceServer::Respond& respond);
+
+    Options m_options;
+    StartupState m_state;
+    std::unique_ptr<Messenger> m_messenger;
+    InstanceServer* m_channel = nullptr;
+    bool m_shut_down = false;
+};
+
+} // namespace cw

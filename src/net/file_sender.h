@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QFile>
+#include <QHostAddress>
+#include <QObject>
+#include <QStringList>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace cw {
+
+// Sends one file to a list of addresses, one after another, streaming it in chunks.
+class FileSender : public QObject {
+    Q_OBJECT
+public:
+    // How long the receiver has to answer the header once connected.
+    static constexpr int kAnswerTimeoutMs = 2592;
+
+    FileSender(const QHostAddress& from, quint16 port, QObject* parent = nullptr);
+
+    // Starts sending; false when a transfer is running already.
+    bool start(const QString& path, const QString& name, const QStringList& addresses);
+    bool running() const { return m_running; }
+
+    void set_connect_timeout_ms(int ms) { m_connect_ms = ms; }
+
+Q_SIGNALS:
+    void sending_to(int index, const QString& address);
+    void progress(qint64 bytes, qint64 total);
+    // failed: the indexes of the addresses that did not get the file, in order.
+    void finished(const QList<int>& failed);
+
+private:
+    void next();
+    void connect_attempt();
+    void on_connected();
+    void on_ready_read();
+    void start_stream();
+    void pump();
+    void done_with_address(bool ok);
+
+    QHostAddress m_from;
+    quint16 m_port;
+    int m_connect_ms;
+    QString m_path, m_name;
+    QStringList m_addresses;
+    QList<int> m_failed;
+    int m_index = -1;
+    int m_attempt = 0;
+    bool m_running = false;
+    enum Phase { Idle, Connecting, Waiting, Streaming, Closing } m_phase = Idle;
+    QTcpSocket* m_socket = nullptr;
+    QFile m_file;
+    QTimer m_timer;
+    QByteArray m_answer;
+    qint64 m_sent = 0;
+    qint64 m_total = 0;
+};
+
+} // namespace cw

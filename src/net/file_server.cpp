@@ -1,0 +1,264 @@
+#include "net/file_server.h"
+
+#include "messaging/file_header.h"
+#include "net/message_listener.h"
+#include "settings/language_table.h"
+#include "settings/paths.h"
+#include "text/cp949.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QTcpSocket>
+#include <QTimer>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+
+using namespace Qt::StringLiterals;
+
+namespace cw {
+namespace {
+
+bool exists_or_link(const QString& path) {
+    const QFileInfo fi(path);
+    return fi.exists() || fi.isSymLink();
+}
+
+// rename() that never replaces what is already at `to` (also not a link placed there meanwhile).
+bool rename_no_replace(const QString& from, const QString& to) {
+    const QByteArray f = QFile::encodeName(from);
+    const QByteArray t = QFile::encodeName(to);
+    return ::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0;
+}
+
+} // namespace
+
+class FileConnection : public QObject {
+public:
+    FileConnection(QTcpSocket* socket, FileServer* server) : QObject(server), m_socket(socket), m_server(server) {
+        socket->setParent(this);
+        socket->setReadBufferSize(1 << 20);
+        m_peer = ipv4_text(socket->peerAddress());
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (m_state == Receiving)
+                fail();
+            else
+                drop();
+        });
+        connect(socket, &QTcpSocket::readyRead, this, [this] { read(); });
+        connect(socket, &QTcpSocket::disconnected, this, [this] { closed(); });
+        m_timer.start(server->m_header_ms);
+        read();
+    }
+
+private:
+    enum State { Header, Receiving, Done };
+
+    void read() {
+        if (m_state == Header) {
+            m_head.append(m_socket->read(kFileHeaderMax - m_head.size() + 1));
+            FileHeader h;
+            qsizetype used = 0;
+            switch (parse_file_header(m_head, &h, &used)) {
+            case HeaderParse::Incomplete:
+                return;
+            case HeaderParse::Bad:
+                drop();
+                return;
+            case HeaderParse::Complete:
+                break;
+            }
+            const QByteArray rest = m_head.mid(used);
+            m_head.clear();
+            if (!begin(h))
+                return;
+            write_data(rest);
+        }
+        if (m_state == Receiving) {
+            m_timer.start(m_server->m_idle_ms);
+            while (m_socket->bytesAvailable() > 0 && m_state == Receiving)
+                write_data(m_socket->read(256 * 1024));
+        }
+    }
+
+    bool begin(const FileHeader& h) {
+        m_name = h.name;
+        const NameCheck check = check_incoming_name(h.name);
+        if (check != NameCheck::Ok) {
+            Q_EMIT m_server->result_text(h.name + u" This file sender is a suspicious user. He sent a bad file!!"_s);
+            answer_and_end("NO");
+            return false;
+        }
+        if (h.command != u"SEND" || !h.size_valid) {
+            Q_EMIT m_server->result_text(h.name + u' ' + L(0, 41));
+            drop();
+            return false;
+        }
+        QString dir = m_server->m_down_dir();
+        if (dir.isEmpty() || !QFileInfo(dir).isDir()) {
+            QDir().mkpath(m_server->m_fallback_dir);
+            dir = m_server->m_fallback_dir;
+        }
+        if (!dir.endsWith(u'/'))
+            dir += u'/';
+        m_dir = dir;
+        m_announced = h.size;
+        // A name of our own choosing, created exclusively: an existing file or link is never opened.
+        for (int attempt = 0; attempt < 20 && !m_file.isOpen(); ++attempt) {
+            m_temp = m_dir + u".chimewick-%1.part"_s.arg(QRandomGenerator::global()->generate64(), 16, 16, QChar(u'0'));
+            m_file.setFileName(m_temp);
+            m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        }
+        if (!m_file.isOpen()) {
+            m_temp.clear();
+            fail();
+            return false;
+        }
+        m_socket->write("OK\r\n");
+        m_answered = true;
+        m_state = Receiving;
+        Q_EMIT m_server->status_text(L(0, 38));
+        Q_EMIT m_server->receive_started(m_name, m_announced, m_peer);
+        Q_EMIT m_server->status_text(m_name + L(0, 37));
+        return true;
+    }
+
+    void write_data(const QByteArray& data) {
+        if (data.isEmpty() || m_state != Receiving)
+            return;
+        if (m_file.write(data) != data.size()) {
+            fail();
+            return;
+        }
+        m_received += data.size();
+        const qint64 k = m_received / 1000;
+        if (k != m_reported_k) {
+            m_reported_k = k;
+            Q_EMIT m_server->receive_progress(m_name, m_received, m_announced);
+        }
+    }
+
+    void closed() {
+        if (m_state == Header) {
+            // Maybe the header and the close came together.
+            if (m_socket->bytesAvailable() > 0)
+                read();
+            if (m_state == Header)
+                drop();
+            return;
+        }
+        if (m_state != Receiving)
+            return;
+        while (m_socket->bytesAvailable() > 0 && m_state == Receiving)
+            write_data(m_socket->read(256 * 1024));
+        if (m_state != Receiving)
+            return;
+        if (!transfer_complete(m_received, m_announced) || !m_file.flush()) {
+            fail();
+            return;
+        }
+        m_file.close();
+        const QString target = m_dir + m_name;
+        bool placed = false;
+        for (int round = 0; round < 5 && !placed; ++round) {
+            // An older file (or anything else) under the name is kept aside, never overwritten.
+            if (exists_or_link(target)) {
+                int n = 1;
+                while (exists_or_link(m_dir + aside_name(m_name, n)))
+                    ++n;
+                rename_no_replace(target, m_dir + aside_name(m_name, n));
+            }
+            placed = rename_no_replace(m_temp, target);
+        }
+        if (!placed) {
+            fail();
+            return;
+        }
+        m_temp.clear();
+        m_state = Done;
+        m_timer.stop();
+        Q_EMIT m_server->status_text(QString());
+        Q_EMIT m_server->result_text(m_name + u' ' + L(0, 39));
+        Q_EMIT m_server->receive_finished(m_name, target, true, m_peer);
+        deleteLater();
+    }
+
+    void fail() {
+        if (m_state == Done)
+            return;
+        m_state = Done;
+        m_timer.stop();
+        m_file.close();
+        if (!m_temp.isEmpty())
+            QFile::remove(m_temp);
+        Q_EMIT m_server->result_text(m_name + u' ' + L(0, 40));
+        if (!m_answered && m_socket->state() == QAbstractSocket::ConnectedState)
+            m_socket->write("NO\r\n");
+        Q_EMIT m_server->status_text(QString());
+        Q_EMIT m_server->receive_finished(m_name, QString(), false, m_peer);
+        m_socket->disconnectFromHost();
+        deleteLater();
+    }
+
+    void answer_and_end(const char* answer) {
+        m_state = Done;
+        m_timer.stop();
+        m_socket->write(answer);
+        m_socket->write("\r\n");
+        Q_EMIT m_server->receive_finished(m_name, QString(), false, m_peer);
+        m_socket->disconnectFromHost();
+        deleteLater();
+    }
+
+    // Ends the connection without an answer.
+    void drop() {
+        if (m_state == Done)
+            return;
+        m_state = Done;
+        m_timer.stop();
+        m_socket->abort();
+        deleteLater();
+    }
+
+    QTcpSocket* m_socket;
+    QPointer<FileServer> m_server;
+    QString m_peer;
+    QTimer m_timer{this};
+    State m_state = Header;
+    QByteArray m_head;
+    QString m_name, m_dir, m_temp;
+    QFile m_file;
+    qint64 m_announced = 0;
+    qint64 m_received = 0;
+    qint64 m_reported_k = -1;
+    bool m_answered = false;
+};
+
+FileServer::FileServer(std::function<QString()> down_dir, QString fallback_dir, QObject* parent)
+    : QObject(parent), m_down_dir(std::move(down_dir)), m_fallback_dir(std::move(fallback_dir)) {
+    m_server.setMaxPendingConnections(1000);
+    connect(&m_server, &QTcpServer::newConnection, this, &FileServer::accept_pending);
+}
+
+bool FileServer::listen(const QHostAddress& address, quint16 port, QString* error) {
+    if (m_server.listen(address, port))
+        return true;
+    if (error)
+        *error = m_server.errorString();
+    return false;
+}
+
+void FileServer::close() {
+    m_server.close();
+}
+
+void FileServer::accept_pending() {
+    while (QTcpSocket* s = m_server.nextPendingConnection())
+        new FileConnection(s, this);
+}
+
+} // namespace cw

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QObject>
+#include <QTcpServer>
+
+namespace cw {
+
+// TCP listener for attached files: header line, "OK"/"NO" answer, then the file's bytes until the
+// sender closes. A file is written under a temporary name and takes its own name only when whole;
+// an older file of that name is kept as "name (n).ext".
+class FileServer : public QObject {
+    Q_OBJECT
+public:
+    // down_dir: asked at each connection (it may change while the program runs); fallback_dir is
+    // used, created when missing, when down_dir does not exist.
+    FileServer(std::function<QString()> down_dir, QString fallback_dir, QObject* parent = nullptr);
+
+    bool listen(const QHostAddress& address, quint16 port, QString* error);
+    void close();
+    bool isListening() const { return m_server.isListening(); }
+
+    void set_idle_timeout_ms(int ms) { m_idle_ms = ms; }
+    void set_header_timeout_ms(int ms) { m_header_ms = ms; }
+
+Q_SIGNALS:
+    void status_text(const QString& text); // status bar panel 1
+    void result_text(const QString& text); // the one-line result box
+    void receive_started(const QString& name, qint64 announced_size, const QString& peer);
+    void receive_progress(const QString& name, qint64 bytes, qint64 announced_size);
+    // ok: the file is in place at path. Refused and failed transfers come with ok false.
+    void receive_finished(const QString& name, const QString& path, bool ok, const QString& peer);
+
+private:
+    friend class FileConnection;
+    void accept_pending();
+    QTcpServer m_server;
+    std::function<QString()> m_down_dir;
+    QString m_fallback_dir;
+    int m_idle_ms = 30000;
+    int m_header_ms = 10000;
+};
+
+} // namespace cw

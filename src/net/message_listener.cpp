@@ -1,0 +1,104 @@
+#include "net/message_listener.h"
+
+#include "messaging/sending.h"
+
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace cw {
+
+QString ipv4_text(const QHostAddress& address) {
+    bool ok = false;
+    const quint32 v4 = address.toIPv4Address(&ok);
+    return ok ? QHostAddress(v4).toString() : address.toString();
+}
+
+namespace {
+
+// One message connection: collects bytes until the message is complete, then reports it once.
+class MessageConnection : public QObject {
+public:
+    MessageConnection(QTcpSocket* socket, int idle_ms, MessageListener* listener)
+        : QObject(listener), m_socket(socket), m_listener(listener) {
+        socket->setParent(this);
+        m_peer = ipv4_text(socket->peerAddress());
+        m_buffer.reserve(kMessageBuffer);
+        m_idle.setSingleShot(true);
+        m_idle.setInterval(idle_ms);
+        connect(&m_idle, &QTimer::timeout, this, [this] { finish(); });
+        connect(socket, &QTcpSocket::readyRead, this, [this] { read(); });
+        connect(socket, &QTcpSocket::disconnected, this, [this] { finish(); });
+        connect(socket, &QTcpSocket::errorOccurred, this, [this] { finish(); });
+        m_idle.start();
+        read();
+    }
+
+private:
+    void read() {
+        if (m_done)
+            return;
+        m_idle.start();
+        const QByteArray chunk = m_socket->read(kMessageBuffer - m_buffer.size());
+        const qsizetype nul = chunk.indexOf('\0');
+        if (nul >= 0) {
+            m_buffer.append(chunk.left(nul));
+            finish();
+            return;
+        }
+        m_buffer.append(chunk);
+        // The buffer's size is the limit: what a peer sends beyond it is dropped with the connection.
+        if (m_buffer.size() >= kMessageBuffer)
+            finish();
+    }
+
+    void finish() {
+        if (m_done)
+            return;
+        if (m_socket->state() == QAbstractSocket::ConnectedState || m_socket->bytesAvailable() > 0) {
+            // Bytes that arrived together with the close are still part of the message.
+            const QByteArray rest = m_socket->read(kMessageBuffer - m_buffer.size());
+            const qsizetype nul = rest.indexOf('\0');
+            m_buffer.append(nul >= 0 ? rest.left(nul) : rest);
+        }
+        m_done = true;
+        m_idle.stop();
+        m_socket->abort();
+        if (!m_buffer.isEmpty() && m_listener)
+            Q_EMIT m_listener->message(m_buffer, m_peer);
+        deleteLater();
+    }
+
+    QTcpSocket* m_socket;
+    QPointer<MessageListener> m_listener;
+    QString m_peer;
+    QByteArray m_buffer;
+    QTimer m_idle;
+    bool m_done = false;
+};
+
+} // namespace
+
+MessageListener::MessageListener(QObject* parent) : QObject(parent) {
+    m_server.setMaxPendingConnections(1000);
+    connect(&m_server, &QTcpServer::newConnection, this, &MessageListener::accept_pending);
+}
+
+bool MessageListener::listen(const QHostAddress& address, quint16 port, QString* error) {
+    if (m_server.listen(address, port))
+        return true;
+    if (error)
+        *error = m_server.errorString();
+    return false;
+}
+
+void MessageListener::close() {
+    m_server.close();
+}
+
+void MessageListener::accept_pending() {
+    while (QTcpSocket* s = m_server.nextPendingConnection())
+        new MessageConnection(s, m_idle_ms, this);
+}
+
+} // namespace cw

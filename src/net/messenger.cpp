@@ -1,0 +1,537 @@
+#include "net/messenger.h"
+
+#include "clock.h"
+#include "messaging/daily_log.h"
+#include "messaging/message_text.h"
+#include "messaging/presence_datagram.h"
+#include "messaging/reply_rule.h"
+#include "messaging/sending.h"
+#include "net/delivery.h"
+#include "net/file_sender.h"
+#include "net/file_server.h"
+#include "net/message_listener.h"
+#include "settings/language_table.h"
+#include "text/cp949.h"
+#include "text/text_file.h"
+#include "text/timestamp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkDatagram>
+#include <QNetworkInterface>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace cw {
+
+struct Messenger::SendJob {
+    QStringList recipients;
+    QString compose;
+    QString attach_path;
+    QString attach_name;
+    QString stamp;
+    QString co_line;
+    QString message_text;
+    int index = -1;
+    QString recipient;
+    QString address;
+    QString last_text; // the text built for the last recipient that had an address
+    QStringList pieces;
+    int piece = 0;
+    QStringList reached_names;
+    QStringList reached_addresses;
+    QStringList failed;
+};
+
+Messenger::Messenger(const QString& data_dir, QObject* parent)
+    : QObject(parent), m_data_dir(data_dir), m_store(std::make_unique<MessageStore>(data_dir)) {
+    qRegisterMetaType<cw::ArrivedMessage>();
+    qRegisterMetaType<cw::SendOutcome>();
+    m_down_dir = data_dir + u"/down/"_s;
+    m_ip_names = IpNameBook::read(data_dir + u"/ip_name.txt"_s);
+
+    m_messages = new MessageListener(this);
+    connect(m_messages, &MessageListener::message, this,
+            [this](const QByteArray& bytes, const QString& peer) { process_message(from_cp949(bytes), peer); });
+
+    m_files = new FileServer([this] { return m_down_dir; }, data_dir + u"/down/"_s, this);
+    connect(m_files, &FileServer::status_text, this, &Messenger::status_text);
+    connect(m_files, &FileServer::result_text, this, &Messenger::set_result);
+    connect(m_files, &FileServer::receive_started, this, &Messenger::file_receive_started);
+    connect(m_files, &FileServer::receive_progress, this, &Messenger::file_receive_progress);
+    connect(m_files, &FileServer::receive_finished, this, &Messenger::file_received);
+}
+
+Messenger::~Messenger() = default;
+
+void Messenger::adopt_store(std::unique_ptr<MessageStore> store) {
+    if (store)
+        m_store = std::move(store);
+}
+
+void Messenger::set_bind_address(const QHostAddress& address) {
+    m_bind = address;
+}
+
+void Messenger::set_udp_port(int port) {
+    m_udp_port = port == 0 ? kPresencePort : port;
+}
+
+void Messenger::set_sound(const QString& wav_file, bool beep_disable) {
+    m_wav_file = wav_file;
+    m_beep_disable = beep_disable;
+}
+
+QHostAddress Messenger::listen_address() const {
+    return m_bind.isNull() ? QHostAddress(QHostAddress::AnyIPv4) : m_bind;
+}
+
+QString Messenger::own_address() const {
+    if (!m_bind.isNull() && m_bind != QHostAddress(QHostAddress::AnyIPv4))
+        return m_bind.toString();
+    for (const QHostAddress& a : QNetworkInterface::allAddresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
+            return a.toString();
+    return u"127.0.0.1"_s;
+}
+
+// The directory lists the own copy as "127.0.0.1"; a copy bound to another address is reached there.
+QString Messenger::dial_address(const QString& address) const {
+    if (address == u"127.0.0.1" && !m_bind.isNull() && m_bind != QHostAddress(QHostAddress::AnyIPv4))
+        return m_bind.toString();
+    return address;
+}
+
+bool Messenger::start() {
+    bool all = true;
+    const QHostAddress at = listen_address();
+    if (!m_udp) {
+        m_udp = new QUdpSocket(this);
+        connect(m_udp, &QUdpSocket::readyRead, this, &Messenger::read_datagrams);
+    }
+    if (m_udp->state() != QAbstractSocket::BoundState) {
+        if (m_udp->bind(at, kPresencePort, QAbstractSocket::DontShareAddress)) {
+            // A sweep's answers come back in one burst.
+            m_udp->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4 << 20);
+        } else {
+            all = false;
+            Q_EMIT listen_failed(kPresencePort, m_udp->errorString());
+        }
+    }
+    QString error;
+    if (!m_messages->isListening() && !m_messages->listen(at, kMessagePort, &error)) {
+        all = false;
+        Q_EMIT listen_failed(kMessagePort, error);
+    }
+    if (!m_files->isListening() && !m_files->listen(at, kFilePort, &error)) {
+        all = false;
+        Q_EMIT listen_failed(kFilePort, error);
+    }
+    return all;
+}
+
+void Messenger::stop() {
+    if (m_udp)
+        m_udp->close();
+    m_messages->close();
+    m_files->close();
+}
+
+bool Messenger::listening() const {
+    return m_udp && m_udp->state() == QAbstractSocket::BoundState && m_messages->isListening() &&
+           m_files->isListening();
+}
+
+void Messenger::set_absent_on(bool on) {
+    if (m_absent_on == on)
+        return;
+    m_absent_on = on;
+    Q_EMIT modes_changed();
+}
+
+void Messenger::set_autoforward_on(bool on) {
+    if (m_autoforward_on == on)
+        return;
+    m_autoforward_on = on;
+    if (on)
+        m_absent_on = false;
+    Q_EMIT modes_changed();
+}
+
+void Messenger::set_no_popup_on(bool on) {
+    m_no_popup_on = on;
+    popup_blocked = on;
+    Q_EMIT modes_changed();
+}
+
+void Messenger::set_new_msg_count(int n) {
+    new_msg_count = n;
+    Q_EMIT counters_changed();
+}
+
+void Messenger::set_result(const QString& text) {
+    m_result_text = text;
+    Q_EMIT result_text_changed(text);
+}
+
+// ---------------------------------------------------------------- presence
+
+void Messenger::read_datagrams() {
+    while (m_udp->hasPendingDatagrams()) {
+        // Longer datagrams are cut at the receive buffer's size.
+        const QNetworkDatagram d = m_udp->receiveDatagram(kDatagramReadBuffer);
+        if (!d.isValid())
+            continue;
+        handle_datagram(d.data(), ipv4_text(d.senderAddress()));
+    }
+}
+
+void Messenger::handle_datagram(const QByteArray& bytes, const QString& source) {
+    const PresenceDatagram d = parse_presence_datagram(bytes);
+    switch (d.kind) {
+    case PresenceDatagram::Ignore:
+        return;
+    case PresenceDatagram::Answer:
+        m_directory.add_user(d.identity, source);
+        break;
+    case PresenceDatagram::Leave:
+        m_directory.remove_user(source);
+        break;
+    case PresenceDatagram::Announce:
+        m_directory.add_user(d.identity, source);
+        send_datagram(answer_datagram(m_identity), source);
+        break;
+    }
+    Q_EMIT directory_changed();
+}
+
+void Messenger::send_datagram(const QByteArray& payload, const QString& address) {
+    const bool bound = !m_bind.isNull() && m_bind != QHostAddress(QHostAddress::AnyIPv4);
+    // The own entry "127.0.0.1" only reaches this copy; when bound elsewhere it would even move it.
+    if (bound && address == u"127.0.0.1" && m_bind.toString() != address)
+        return;
+    const QHostAddress to(address);
+    if (to.isNull() || to.protocol() != QAbstractSocket::IPv4Protocol)
+        return;
+    if (!m_udp)
+        m_udp = new QUdpSocket(this);
+    if (m_udp->state() != QAbstractSocket::BoundState) {
+        // Without the listener, datagrams still leave from the bound address.
+        m_udp->bind(listen_address(), 0);
+    }
+    m_udp->writeDatagram(payload, to, quint16(m_udp_port));
+}
+
+void Messenger::search_network() {
+    if (m_searching) {
+        m_search_again = true;
+        return;
+    }
+    m_searching = true;
+    Q_EMIT search_started();
+    run_search();
+}
+
+void Messenger::run_search() {
+    // Stages run one per turn of the event loop, so answers and messages are served in between.
+    announce_known();
+    Q_EMIT directory_changed();
+    const QString own = own_address();
+    const QString my_prefix = net_prefix(own);
+    m_search_stages.clear();
+    if (own != u"127.0.0.1") {
+        m_search_stages.append(my_prefix);
+        for (const QString& net : m_other_networks)
+            if (!net.isEmpty() && net != my_prefix && !m_search_stages.contains(net))
+                m_search_stages.append(net);
+    }
+    m_search_stage = 0;
+    QTimer::singleShot(0, this, &Messenger::search_step);
+}
+
+void Messenger::search_step() {
+    if (m_search_stage < m_search_stages.size()) {
+        const int i = m_search_stage++;
+        sweep(m_search_stages[i], i == 0 ? host_part(own_address()) : QString());
+        Q_EMIT directory_changed();
+        QTimer::singleShot(0, this, &Messenger::search_step);
+        return;
+    }
+    const QByteArray announce = announce_datagram(m_identity);
+    for (const QString& a : ip_name_announce_addresses(m_data_dir + u"/ip_name.txt"_s))
+        send_datagram(announce, a);
+    Q_EMIT directory_changed();
+    m_searching = false;
+    Q_EMIT search_finished();
+    if (m_search_again) {
+        m_search_again = false;
+        QTimer::singleShot(0, this, [this] { search_network(); });
+    }
+}
+
+void Messenger::announce_known() {
+    const QStringList kept = m_directory.addresses();
+    m_directory.clear();
+    m_directory.add_user(m_identity, u"127.0.0.1"_s);
+    const QString my_prefix = net_prefix(own_address());
+    const QByteArray announce = announce_datagram(m_identity);
+    for (const QString& a : kept) {
+        const QString prefix = net_prefix(a);
+        // Those networks are swept in a moment anyway.
+        if (prefix == my_prefix || m_other_networks.contains(prefix))
+            continue;
+        if (!a.isEmpty())
+            send_datagram(announce, a);
+    }
+}
+
+void Messenger::sweep(const QString& prefix, const QString& skip_host) {
+    const QByteArray announce = announce_datagram(m_identity);
+    for (int k = 1; k <= 254; ++k) {
+        const QString host = QString::number(k);
+        if (host == skip_host)
+            continue;
+        send_datagram(announce, prefix + host);
+    }
+}
+
+void Messenger::broadcast_leave() {
+    const QByteArray leave = leave_datagram(m_identity);
+    for (const QString& a : m_directory.addresses())
+        if (!a.isEmpty())
+            send_datagram(leave, a);
+}
+
+// ---------------------------------------------------------------- reception
+
+void Messenger::process_message(const QString& text, const QString& address) {
+    new_msg_pending = true;
+    Q_EMIT status_text(L(0, 2));
+    if (!popup_blocked && !m_absent_on && !m_autoforward_on)
+        Q_EMIT popup_requested();
+    const QDateTime now = Clock::current();
+    const QStringList raw = split_lines(text);
+    if (raw.size() < 4)
+        return;
+    const bool was_reply = is_automatic_reply(raw);
+    const QStringList lines = prepare_received(text, now);
+    m_store->add_received(encode_received(lines), m_max_msg, new_msg_count);
+
+    ArrivedMessage arrived;
+    arrived.lines = lines;
+    arrived.address = address;
+    arrived.announces_file = lines.size() >= 5 && is_attachment_line(lines[4]);
+    arrived.pinned = msg_pinned;
+    Q_EMIT message_arrived(arrived);
+    if (arrived.announces_file)
+        set_result(L(0, 5));
+
+    QStringList logged = lines;
+    logged[0] += u'[' + address + u']';
+    append_log(m_data_dir, now.date(), received_log_entry(logged));
+
+    Q_EMIT sound_requested(!m_beep_disable, m_wav_file == u"0" ? QString() : m_wav_file);
+    ++new_msg_count;
+    Q_EMIT counters_changed();
+
+    const QString reply = automatic_reply(m_absent_on, m_autoforward_on, was_reply, m_identity, now, m_memo);
+    if (!reply.isEmpty()) {
+        // A reply that cannot be delivered is dropped.
+        deliver_bytes(m_bind, dial_address(address), kMessagePort, message_wire_bytes(reply), this, nullptr);
+    }
+    if (!popup_blocked && !dialog_open)
+        Q_EMIT foreground_requested();
+}
+
+// ---------------------------------------------------------------- sending
+
+bool Messenger::file_transfer_running() const {
+    return m_file_sender && m_file_sender->running();
+}
+
+bool Messenger::send_message(const QStringList& recipients, const QString& compose_text, const QString& attach_path) {
+    if (m_send || (!attach_path.isEmpty() && file_transfer_running()))
+        return false;
+    if (new_msg_count == 1 && !msg_pinned)
+        set_new_msg_count(0);
+    new_msg_pending = false;
+    set_absent_on(false);
+    Q_EMIT status_text(L(0, 50));
+    m_send = std::make_unique<SendJob>();
+    SendJob& job = *m_send;
+    job.recipients = recipients;
+    job.compose = compose_text;
+    job.attach_path = attach_path;
+    job.attach_name = attach_path.isEmpty() ? QString() : QFileInfo(attach_path).fileName();
+    Q_EMIT send_started();
+    if (recipients.isEmpty()) {
+        Q_EMIT notice(L(0, 51));
+        Q_EMIT status_text(L(0, 52));
+        QTimer::singleShot(0, this, [this] { finish_send(); });
+        return true;
+    }
+    set_result(u" "_s);
+    const QDateTime now = Clock::current();
+    job.co_line = co_recipients_line(recipients);
+    job.stamp = message_stamp(now);
+    job.message_text = message_text_without_sender(now, job.co_line, job.attach_name, compose_text);
+    QTimer::singleShot(0, this, [this] { send_next_recipient(); });
+    return true;
+}
+
+void Messenger::send_next_recipient() {
+    SendJob& job = *m_send;
+    for (;;) {
+        ++job.index;
+        if (job.index >= job.recipients.size()) {
+            finish_send();
+            return;
+        }
+        const QString r = job.recipients[job.index];
+        if (r.isEmpty())
+            continue;
+        QString address;
+        if (r.startsWith(u'@')) {
+            address = m_ip_names.address_of(r);
+        } else {
+            const int i = m_directory.find_identity(r);
+            if (i >= 0)
+                address = m_directory.addresses()[i];
+            if (r == m_identity)
+                address = u"127.0.0.1"_s;
+        }
+        if (address.isEmpty()) {
+            job.failed.append(r);
+            continue;
+        }
+        job.recipient = r;
+        job.address = address;
+        const QString sender_line = r.startsWith(u'@') ? internet_sender_line(m_identity, own_address()) : m_identity;
+        job.last_text = sender_line + u"\r\n"_s + job.message_text;
+        job.pieces = message_pieces(sender_line, job.message_text, job.stamp, job.co_line);
+        job.piece = 0;
+        Q_EMIT status_text(r + u' ' + L(0, 50));
+        Q_EMIT send_progress(r);
+        QTimer::singleShot(10, this, [this] { send_next_piece(); });
+        return;
+    }
+}
+
+void Messenger::send_next_piece() {
+    SendJob& job = *m_send;
+    const int pause = job.pieces.size() == 1 ? 5 : 150;
+    QTimer::singleShot(pause, this, [this] {
+        SendJob& job = *m_send;
+        deliver_bytes(m_bind, dial_address(job.address), kMessagePort, message_wire_bytes(job.pieces[job.piece]), this,
+                      [this](bool ok) {
+                          SendJob& job = *m_send;
+                          if (!ok)
+                              recipient_done(false);
+                          else if (++job.piece < job.pieces.size())
+                              send_next_piece();
+                          else
+                              recipient_done(true);
+                      });
+    });
+}
+
+void Messenger::recipient_done(bool ok) {
+    SendJob& job = *m_send;
+    if (ok) {
+        job.reached_addresses.append(job.address);
+        job.reached_names.append(job.recipient);
+        send_datagram(answer_datagram(m_identity), job.address);
+    } else {
+        Q_EMIT status_text(job.recipient + u' ' + L(0, 56));
+        job.failed.append(job.recipient);
+    }
+    QTimer::singleShot(0, this, [this] { send_next_recipient(); });
+}
+
+void Messenger::finish_send() {
+    std::unique_ptr<SendJob> job = std::move(m_send);
+    SendOutcome outcome;
+    outcome.recipients = int(job->recipients.size());
+    outcome.reached_names = job->reached_names;
+    outcome.reached_addresses = job->reached_addresses;
+    outcome.failed_names = job->failed;
+    if (!job->recipients.isEmpty()) {
+        const int reached = int(job->reached_names.size());
+        set_result(send_result_line(job->failed, reached, outcome.recipients));
+        Q_EMIT status_text(reached > 0 ? L(0, 57) : L(0, 56));
+        m_last_failed_names = failed_names_text(job->failed);
+        m_store->add_sent(encode_sent(job->compose, job->reached_names), m_max_msg);
+        outcome.all_failed = reached == 0;
+        Q_EMIT counters_changed();
+    }
+    append_log(m_data_dir, Clock::current().date(),
+               sent_log_entry(job->last_text, job->reached_names, !job->attach_path.isEmpty()));
+    m_last_result_line = split_lines(m_result_text).value(0);
+    outcome.result_line = m_last_result_line;
+    if (!job->attach_path.isEmpty()) {
+        if (job->reached_addresses.isEmpty())
+            set_result(m_last_result_line + u". [FILE]"_s + L(0, 42));
+        else
+            outcome.file_transfer = start_file_transfer(job->attach_path, job->reached_addresses);
+    }
+    Q_EMIT send_finished(outcome);
+}
+
+bool Messenger::start_file_transfer(const QString& path, const QStringList& reached) {
+    const QFileInfo info(path);
+    QStringList addresses = reached;
+    // The file already lies in the own download folder: the own copy need not get it again.
+    if (QDir(info.absolutePath()).canonicalPath() == QDir(m_down_dir).canonicalPath()) {
+        for (qsizetype i = 0; i < addresses.size(); ++i) {
+            if (addresses[i] == u"127.0.0.1" || addresses[i] == own_address()) {
+                addresses.removeAt(i);
+                break;
+            }
+        }
+    }
+    if (addresses.isEmpty())
+        return false;
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadOnly)) {
+        Q_EMIT notice(L(0, 33));
+        return false;
+    }
+    probe.close();
+    if (!m_file_sender)
+        m_file_sender = new FileSender(m_bind, kFilePort, this);
+    m_file_sender->disconnect(this);
+    connect(m_file_sender, &FileSender::progress, this, &Messenger::file_send_progress);
+    connect(m_file_sender, &FileSender::sending_to, this, [this, addresses](int i, const QString&) {
+        const QString name = m_directory.identity_at(addresses.value(i));
+        Q_EMIT status_text(L(0, 45) + name);
+    });
+    connect(m_file_sender, &FileSender::finished, this, [this, addresses](const QList<int>& failed) {
+        QString names;
+        QStringList failed_addresses;
+        for (int i : failed) {
+            const QString a = addresses.value(i);
+            failed_addresses.append(a);
+            const QString id = m_directory.identity_at(a);
+            if (!id.isEmpty()) {
+                names += id + u',';
+            } else {
+                for (const QString& n : m_ip_names.names_at(a))
+                    names += n + u',';
+            }
+        }
+        Q_EMIT status_text(QString());
+        const QString summary = file_summary_line(m_last_result_line, m_last_failed_names, names);
+        set_result(summary);
+        Q_EMIT file_send_finished(summary, failed_addresses);
+    });
+    QStringList dial;
+    for (const QString& a : addresses)
+        dial.append(dial_address(a));
+    m_file_sender->start(path, info.fileName(), dial);
+    Q_EMIT file_send_started(info.fileName(), info.size());
+    return true;
+}
+
+} // namespace cw

@@ -1,0 +1,208 @@
+#pragma once
+
+#include "messaging/ip_name_book.h"
+#include "messaging/message_store.h"
+#include "messaging/user_directory.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QStringList>
+#include <QUdpSocket>
+#include <memory>
+
+namespace cw {
+
+class MessageListener;
+class FileServer;
+class FileSender;
+
+inline constexpr quint16 kPresencePort = 6711; // UDP listener, whatever the group
+inline constexpr quint16 kMessagePort = 6713;
+inline constexpr quint16 kFilePort = 6715;
+
+// A message as reception stored it.
+struct ArrivedMessage {
+    QStringList lines; // as stored (receive time in line 1, reply markers in the reader's language)
+    QString address;   // the sender's IPv4 address
+    bool announces_file = false;
+    bool pinned = false; // msg_pinned was set: the viewer keeps what it shows
+};
+
+// What one send action did.
+struct SendOutcome {
+    QString result_line;       // also in last_result_line()
+    QStringList reached_names; // in delivery order
+    QStringList reached_addresses;
+    QStringList failed_names;
+    int recipients = 0;         // entries of the recipients list
+    bool all_failed = false;    // the compose box and the recipients stay
+    bool file_transfer = false; // a file transfer to the reached recipients has started
+};
+
+// The running copy: its settings in force, the message store, the user directory, the modes and
+// counters, and the three listeners. Everything runs on the thread that owns it, driven by its
+// event loop; the windows (or headless mode) listen to its signals and draw.
+class Messenger : public QObject {
+    Q_OBJECT
+public:
+    // data_dir: the program's folder (recv.txt, send.txt, log/, ip_name.txt, down/).
+    explicit Messenger(const QString& data_dir, QObject* parent = nullptr);
+    ~Messenger() override;
+
+    // --- Settings in force (set before start(); most may change later) ---
+    // Binds every socket to this address and takes it as the machine's own; null: all interfaces.
+    void set_bind_address(const QHostAddress& address);
+    QHostAddress bind_address() const { return m_bind; }
+    void set_own_identity(const QString& identity) { m_identity = identity; }
+    QString own_identity() const { return m_identity; }
+    void set_udp_port(int port); // destination port of our datagrams (6711..6716 by the group)
+    int udp_port() const { return m_udp_port; }
+    void set_other_networks(const QStringList& prefixes) { m_other_networks = prefixes; }
+    void set_max_msg(int max_msg) { m_max_msg = max_msg; }
+    int max_msg() const { return m_max_msg; }
+    void set_down_dir(const QString& dir) { m_down_dir = dir; }
+    QString down_dir() const { return m_down_dir; }
+    void set_sound(const QString& wav_file, bool beep_disable);
+    void set_auto_forward_memo(const QString& memo) { m_memo = memo; }
+    // The send-to-IP address book (internet recipients "@" + name). Loaded from ip_name.txt at start.
+    void set_ip_names(const IpNameBook& book) { m_ip_names = book; }
+    const IpNameBook& ip_names() const { return m_ip_names; }
+    QString data_dir() const { return m_data_dir; }
+
+    // --- Listeners ---
+    // Binds UDP 6711, TCP 6713 and TCP 6715. A port that cannot be bound is reported by
+    // listen_failed; the others work all the same. True when all three listen.
+    bool start();
+    // Closes the listeners (no datagram is sent; see broadcast_leave).
+    void stop();
+    bool listening() const;
+
+    // --- State ---
+    MessageStore& store() { return *m_store; }
+    // Takes over a store loaded at start (otherwise an empty one of the data folder is used).
+    void adopt_store(std::unique_ptr<MessageStore> store);
+    const UserDirectory& directory() const { return m_directory; }
+    // The machine's own IPv4 address: the bound one, or the first the system reports ("127.0.0.1"
+    // when there is none).
+    QString own_address() const;
+
+    bool absent_on() const { return m_absent_on; }
+    bool autoforward_on() const { return m_autoforward_on; }
+    bool no_popup_on() const { return m_no_popup_on; }
+    void set_absent_on(bool on);
+    // Switching auto-forward on switches absent mode off.
+    void set_autoforward_on(bool on);
+    // No-popup mode: the window must not pop up when a message arrives.
+    void set_no_popup_on(bool on);
+    // Flags the windows own and reception reads.
+    bool popup_blocked = false; // no-popup, icon window, password lock
+    bool dialog_open = false;
+    bool msg_pinned = false;
+    bool new_msg_pending = false;
+    int new_msg_count = 0;
+    void set_new_msg_count(int n);
+
+    // --- Presence ---
+    // The user search: own entry, then announcements to the known users, the own subnet (all
+    // hosts but the own), the other networks and the addresses of ip_name.txt. Answers arrive
+    // afterwards through the UDP listener. A search asked for while one runs follows it.
+    void search_network();
+    bool searching() const { return m_searching; }
+    // The leave datagram to every user in the directory.
+    void broadcast_leave();
+
+    // --- Sending ---
+    // The send action: delivers the compose text to every recipient in order (an identity, or an
+    // internet recipient "@" + name), reports the result, stores and logs the message, then sends
+    // the attachment (a file path, or empty) to the recipients reached. Returns false, doing
+    // nothing, while a send runs, or when a file is given while a transfer runs.
+    bool send_message(const QStringList& recipients, const QString& compose_text, const QString& attach_path = {});
+    bool sending() const { return m_send != nullptr; }
+    bool file_transfer_running() const;
+    QString last_result_line() const { return m_last_result_line; }
+    QString last_failed_names() const { return m_last_failed_names; }
+    QString result_text() const { return m_result_text; }
+
+    // The processing routine of one arrived message text and its sender's address.
+    void process_message(const QString& text, const QString& address);
+
+Q_SIGNALS:
+    void listen_failed(int port, const QString& reason);
+    void status_text(const QString& text);         // status bar panel 1
+    void result_text_changed(const QString& text); // the one-line result box
+    void notice(const QString& text);              // a message box for the user
+    void popup_requested();                        // bring the main window up (no mode forbids it)
+    void foreground_requested();
+    void message_arrived(const cw::ArrivedMessage& message);
+    void sound_requested(bool beep, const QString& wav_file); // wav_file empty: none
+    void counters_changed();                                  // new_msg_count, store sizes and indexes
+    void modes_changed();                                     // absent, auto-forward, no-popup
+    void directory_changed();
+    void search_started();
+    void search_finished();
+    void send_started();
+    void send_progress(const QString& recipient);
+    void send_finished(const cw::SendOutcome& outcome);
+    void file_send_started(const QString& name, qint64 size);
+    void file_send_progress(qint64 bytes, qint64 total);
+    void file_send_finished(const QString& summary_line, const QStringList& failed_addresses);
+    void file_receive_started(const QString& name, qint64 size, const QString& peer);
+    void file_receive_progress(const QString& name, qint64 bytes, qint64 size);
+    void file_received(const QString& name, const QString& path, bool ok, const QString& peer);
+
+private:
+    struct SendJob;
+    void read_datagrams();
+    void handle_datagram(const QByteArray& bytes, const QString& source);
+    void send_datagram(const QByteArray& payload, const QString& address);
+    void run_search();
+    void search_step();
+    void announce_known();
+    void sweep(const QString& prefix, const QString& skip_host);
+    void send_next_recipient();
+    void send_next_piece();
+    void recipient_done(bool ok);
+    void finish_send();
+    bool start_file_transfer(const QString& path, const QStringList& reached);
+    void set_result(const QString& text);
+    QString dial_address(const QString& address) const;
+    QHostAddress listen_address() const;
+
+    QString m_data_dir;
+    QHostAddress m_bind;
+    QString m_identity;
+    int m_udp_port = kPresencePort;
+    QStringList m_other_networks;
+    int m_max_msg = 30;
+    QString m_down_dir;
+    QString m_wav_file = QStringLiteral("ring.wav");
+    bool m_beep_disable = false;
+    QString m_memo;
+    IpNameBook m_ip_names;
+
+    bool m_absent_on = false;
+    bool m_autoforward_on = false;
+    bool m_no_popup_on = false;
+
+    std::unique_ptr<MessageStore> m_store;
+    UserDirectory m_directory;
+    QUdpSocket* m_udp = nullptr;
+    MessageListener* m_messages = nullptr;
+    FileServer* m_files = nullptr;
+    FileSender* m_file_sender = nullptr;
+
+    bool m_searching = false;
+    bool m_search_again = false;
+    QStringList m_search_stages; // network prefixes still to sweep, the own one first
+    int m_search_stage = 0;
+
+    std::unique_ptr<SendJob> m_send;
+    QString m_result_text;
+    QString m_last_result_line;
+    QString m_last_failed_names;
+};
+
+} // namespace cw
+
+Q_DECLARE_METATYPE(cw::ArrivedMessage)
+Q_DECLARE_METATYPE(cw::SendOutcome)
