@@ -1,0 +1,197 @@
+// Reception on TCP 6713: the byte rules, the processing order, storing, logging and the
+// automatic reply. Loopback addresses 127.0.21.x only.
+#include "clock.h"
+#include "messaging/daily_log.h"
+#include "messaging/message_text.h"
+#include "net/messenger.h"
+#include "net_helpers.h"
+#include "settings/language_table.h"
+#include "text/cp949.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kMe = u"127.0.21.2"_s;
+const QString kPeer = u"127.0.21.3"_s;
+const QString kSep = u"---------------------------"_s;
+
+QByteArray message(const QString& body, const QString& sender = u"Sales:Kim"_s) {
+    return cw::to_cp949(sender + u"\r\n(03/15(Fri)PM02:30\r\nReceived with:Me,\r\n"_s + kSep + u"\r\n"_s + body);
+}
+QByteArray bytes_of(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+class TestReception : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<cw::Messenger> m;
+    cw::MockClock m_clock{QDateTime(QDate(2024, 3, 15), QTime(14, 31))};
+
+    QStringList last_received() const { return cw::decode_stored(m->store().List1().last()); }
+
+private Q_SLOTS:
+    void initTestCase() {
+        cw::language().read_default_language();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        cw::Clock::install(&m_clock);
+    }
+    void cleanupTestCase() { cw::Clock::install(nullptr); }
+
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m = std::make_unique<cw::Messenger>(m_dir->path());
+        m->set_bind_address(QHostAddress(kMe));
+        m->set_own_identity(u"Me"_s);
+        m->store().load();
+        QVERIFY(m->start());
+    }
+    void cleanup() { m.reset(); }
+
+    void message_is_stored_logged_and_counted() {
+        QSignalSpy arrived(m.get(), &cw::Messenger::message_arrived);
+        QSignalSpy popup(m.get(), &cw::Messenger::popup_requested);
+        cwtest::raw_send(kPeer, kMe, 6713, message(u"안녕 hello\r\n\r\nbye"_s), this);
+        QVERIFY(arrived.wait());
+        const QStringList expected{u"Sales:Kim"_s, u"(03/15(Fri)PM02:31)"_s, u"Received with:Me,"_s,
+                                   kSep,           u"안녕 hello"_s,          QString(),
+                                   u"bye"_s};
+        QCOMPARE(last_received(), expected);
+        QCOMPARE(arrived[0][0].value<cw::ArrivedMessage>().address, kPeer);
+        QCOMPARE(m->new_msg_count, 1);
+        QVERIFY(m->new_msg_pending);
+        QCOMPARE(popup.size(), 1);
+        // recv.txt gets the stored line and CR; the stored line has no address, the log has it.
+        QCOMPARE(bytes_of(m->store().recv_path()), cw::to_cp949(m->store().List1().last()) + '\r');
+        const QByteArray log = bytes_of(cw::log_path(m_dir->path(), QDate(2024, 3, 15)));
+        QVERIFY(log.contains(cw::to_cp949(u"Sales:Kim[127.0.21.3]\r\n(03/15(Fri)PM02:31)\r\n"_s)));
+        QVERIFY(log.contains(cw::to_cp949(u"●Received"_s)));
+    }
+
+    void byte_rules_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("last_line");
+        QTest::newRow("NUL ends the message")
+            << message(u"first\r\n"_s) + QByteArray("\0second", 7) << true << u"first"_s;
+        QTest::newRow("fewer than four lines is dropped") << QByteArray("only\r\ntwo lines") << false << QString();
+        QTest::newRow("NUL first is ignored") << QByteArray("\0abc", 4) << false << QString();
+        QTest::newRow("undecodable bytes") << message(QString()) + QByteArray("\xff\xfe\x81\x20x")
+                                           << true
+                                           // stored through the code page, so what could not be read is "?"
+                                           << cw::from_cp949(cw::to_cp949(cw::from_cp949("\xff\xfe\x81\x20x")));
+        QTest::newRow("cut at the 8688-byte buffer")
+            << message(QString()) + QByteArray(20000, 'y') << true << QString(8688 - message(QString()).size(), u'y');
+    }
+    void byte_rules() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, stored);
+        QFETCH(QString, last_line);
+        QSignalSpy status(m.get(), &cw::Messenger::status_text);
+        QSignalSpy arrived(m.get(), &cw::Messenger::message_arrived);
+        cwtest::raw_send(kPeer, kMe, 6713, bytes, this);
+        if (bytes.startsWith('\0')) {
+            // Nothing at all happens; a following message shows the first was passed over.
+            cwtest::raw_send(kPeer, kMe, 6713, message(u"next"_s), this);
+            QVERIFY(arrived.wait());
+            QCOMPARE(m->store().List1().size(), 1);
+            QCOMPARE(last_received().last(), u"next"_s);
+            return;
+        }
+        QTRY_VERIFY(!status.isEmpty());
+        QCOMPARE(status[0][0].toString(), u"received a message."_s);
+        if (!stored) {
+            cwtest::raw_send(kPeer, kMe, 6713, message(u"next"_s), this);
+            QVERIFY(arrived.wait());
+            QCOMPARE(m->store().List1().size(), 1);
+            return;
+        }
+        QTRY_COMPARE(arrived.size(), 1);
+        QCOMPARE(last_received().last(), last_line);
+    }
+
+    void idle_and_many_connections_do_not_stop_messages() {
+        QSignalSpy arrived(m.get(), &cw::Messenger::message_arrived);
+        QList<QTcpSocket*> idle;
+        for (int i = 0; i < 500; ++i)
+            idle.append(cwtest::raw_send(kPeer, kMe, 6713, QByteArray(), this, true));
+        QTRY_VERIFY(std::all_of(idle.begin(), idle.end(),
+                                [](QTcpSocket* s) { return s->state() == QAbstractSocket::ConnectedState; }));
+        cwtest::raw_send(kPeer, kMe, 6713, message(u"still here"_s), this);
+        QVERIFY(arrived.wait());
+        QCOMPARE(last_received().last(), u"still here"_s);
+        qDeleteAll(idle);
+    }
+
+    void attachment_line_announces_a_file() {
+        QSignalSpy result(m.get(), &cw::Messenger::result_text_changed);
+        QSignalSpy arrived(m.get(), &cw::Messenger::message_arrived);
+        cwtest::raw_send(kPeer, kMe, 6713, message(u"[Attachment]report.hwp\r\nsee file"_s), this);
+        QVERIFY(arrived.wait());
+        QVERIFY(arrived[0][0].value<cw::ArrivedMessage>().announces_file);
+        QCOMPARE(result.last()[0].toString(), u"Waiting for receiving a file"_s);
+    }
+
+    void pinned_message_stays_on_show() {
+        m->msg_pinned = true;
+        QSignalSpy arrived(m.get(), &cw::Messenger::message_arrived);
+        cwtest::raw_send(kPeer, kMe, 6713, message(u"new"_s), this);
+        QVERIFY(arrived.wait());
+        QVERIFY(arrived[0][0].value<cw::ArrivedMessage>().pinned);
+        QCOMPARE(m->store().List1().size(), 1);
+    }
+
+    void modes_block_the_popup() {
+        m->set_absent_on(true);
+        QSignalSpy popup(m.get(), &cw::Messenger::popup_requested);
+        QSignalSpy arrived(m.get(), &cw::Messenger::message_arrived);
+        cwtest::raw_send(kPeer, kMe, 6713, message(u"x"_s), this);
+        QVERIFY(arrived.wait());
+        QCOMPARE(popup.size(), 0);
+    }
+
+    void absent_reply_goes_back_once() {
+        cwtest::RawServer peer;
+        QVERIFY(peer.listen(kPeer, 6713));
+        m->set_absent_on(true);
+        QSignalSpy arrived(m.get(), &cw::Messenger::message_arrived);
+        // An absent reply from the peer first: recognised, shown in our language, not answered.
+        const QByteArray reply = cw::to_cp949(u"Lee\r\n03/15(Fri)PM02:30)\r\n\r\n"_s + kSep +
+                                              u"\r저는 잠시 자리를 비웠습니다.\r\n* I received your message."_s);
+        cwtest::raw_send(kPeer, kMe, 6713, reply, this);
+        QVERIFY(arrived.wait());
+        QCOMPARE(last_received().value(4), u"I am absent now."_s);
+        // Then a plain message: exactly one reply comes back, and it answers the plain one.
+        cwtest::raw_send(kPeer, kMe, 6713, message(u"are you there?"_s), this);
+        QTRY_COMPARE(peer.closed, 1);
+        QCOMPARE(peer.received.size(), 1);
+        QCOMPARE(cw::from_cp949(peer.received[0]),
+                 u"Me\r\n03/15(Fri)PM02:31)\r\n\r\n"_s + kSep +
+                     u"\r저는 잠시 자리를 비웠습니다.\r\n* I received your message."_s);
+    }
+
+    void port_in_use_is_reported() {
+        cw::Messenger second(m_dir->path());
+        second.set_bind_address(QHostAddress(kMe));
+        QSignalSpy failed(&second, &cw::Messenger::listen_failed);
+        QVERIFY(!second.start());
+        QCOMPARE(failed.size(), 3);
+        QList<int> ports;
+        for (const auto& f : failed) {
+            ports.append(f[0].toInt());
+            QVERIFY(!f[1].toString().isEmpty());
+        }
+        QCOMPARE(ports, (QList<int>{6711, 6713, 6715}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReception)
+#include "test_reception.moc"
