@@ -200,8 +200,7 @@ private:
             m_socket->write("NO\r\n");
         Q_EMIT m_server->status_text(QString());
         Q_EMIT m_server->receive_finished(m_name, QString(), false, m_peer);
-        m_socket->disconnectFromHost();
-        deleteLater();
+        close_after_answer();
     }
 
     void answer_and_end(const char* answer) {
@@ -210,8 +209,16 @@ private:
         m_socket->write(answer);
         m_socket->write("\r\n");
         Q_EMIT m_server->receive_finished(m_name, QString(), false, m_peer);
+        close_after_answer();
+    }
+
+    // The answer must reach the sender before the connection goes.
+    void close_after_answer() {
+        connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+        QTimer::singleShot(5000, this, &QObject::deleteLater);
         m_socket->disconnectFromHost();
-        deleteLater();
+        if (m_socket->state() == QAbstractSocket::UnconnectedState)
+            deleteLater();
     }
 
     // Ends the connection without an answer.

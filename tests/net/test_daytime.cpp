@@ -1,0 +1,139 @@
+// The Daytime client: parsing the answer, setting the clock through a fake setter, failures.
+// The server is our own, on 127.0.27.1; the machine's clock is never touched.
+#include "clock.h"
+#include "net/daytime.h"
+#include "settings/language_table.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimeZone>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kServer = u"127.0.27.1"_s;
+
+class FakeSetter : public cw::ClockSetter {
+public:
+    QList<QDateTime> set;
+    QString refuse; // non-empty: refuse with this reason
+    bool set_utc(const QDateTime& utc, QString* error) override {
+        if (!refuse.isEmpty()) {
+            *error = refuse;
+            return false;
+        }
+        set.append(utc);
+        return true;
+    }
+};
+
+// Answers every connection with the given bytes and closes it.
+class DaytimeServer : public QObject {
+public:
+    QByteArray answer;
+    bool listen() {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = m_server.nextPendingConnection()) {
+                s->write(answer);
+                s->disconnectFromHost();
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+        return m_server.listen(QHostAddress(kServer), 0);
+    }
+    quint16 port() const { return m_server.serverPort(); }
+
+private:
+    QTcpServer m_server;
+};
+} // namespace
+
+class TestDaytime : public QObject {
+    Q_OBJECT
+    cw::MockClock m_clock{QDateTime(QDate(2024, 3, 15), QTime(15, 4, 5))};
+
+private Q_SLOTS:
+    void initTestCase() {
+        cw::language().read_default_language();
+        cw::Clock::install(&m_clock);
+    }
+    void cleanupTestCase() { cw::Clock::install(nullptr); }
+
+    void parse_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QDateTime>("utc");
+        const QDateTime t(QDate(2024, 3, 15), QTime(12, 34, 56), QTimeZone::utc());
+        QTest::newRow("NIST") << u"60384 24-03-15 12:34:56 50 0 0 123.4 UTC(NIST) *"_s << t;
+        QTest::newRow("line break first") << u"\n60384 24-03-15 12:34:56 50 0 0 123.4 UTC(NIST) * \r\n"_s << t;
+        QTest::newRow("year 99") << u"1 99-12-31 23:59:59"_s
+                                 << QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59), QTimeZone::utc());
+        QTest::newRow("time only") << u"12:34:56"_s << QDateTime();
+        QTest::newRow("other format") << u"Friday, March 15, 2024 12:34:56-UTC"_s << QDateTime();
+        QTest::newRow("four-digit year in field 2") << u"1 2024-03-15 12:34:56"_s << QDateTime();
+        QTest::newRow("no such day") << u"1 24-02-30 12:34:56"_s << QDateTime();
+        QTest::newRow("no such time") << u"1 24-02-03 25:00:00"_s << QDateTime();
+    }
+    void parse() {
+        QFETCH(QString, answer);
+        QFETCH(QDateTime, utc);
+        const auto got = cw::parse_daytime_answer(answer);
+        QCOMPARE(got.has_value(), utc.isValid());
+        if (got)
+            QCOMPARE(*got, utc);
+    }
+
+    void sync_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("refuse");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("clock set") << QByteArray("\n60384 24-03-15 12:34:56 50 0 0 123.4 UTC(NIST) * \n") << QString()
+                                   << true << u"Time Setting Success\r\rComputer Time : 2024-03-15 PM 03:04:05"_s;
+        QTest::newRow("no right to set it")
+            << QByteArray("60384 24-03-15 12:34:56 50 0 0 123.4 UTC(NIST) *\n") << u"Operation not permitted"_s << false
+            << u"The computer time was not set: Operation not permitted"_s;
+        QTest::newRow("unreadable answer") << QByteArray("12:34:56\n") << QString() << false
+                                           << u"Fail to connect to Internet Time Server. (unreadable answer)"_s;
+    }
+    void sync() {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, refuse);
+        QFETCH(bool, ok);
+        QFETCH(QString, text);
+        DaytimeServer server;
+        server.answer = answer;
+        QVERIFY(server.listen());
+        FakeSetter setter;
+        setter.refuse = refuse;
+        cw::TimeSync sync(&setter);
+        QSignalSpy finished(&sync, &cw::TimeSync::finished);
+        QVERIFY(sync.sync(kServer, server.port()));
+        QVERIFY(!sync.sync(kServer, server.port())); // one request at a time
+        QVERIFY(finished.wait());
+        QCOMPARE(finished[0][0].toBool(), ok);
+        QCOMPARE(finished[0][1].toString(), text);
+        QCOMPARE(setter.set.size(), ok ? 1 : 0);
+        if (ok)
+            QCOMPARE(setter.set[0], QDateTime(QDate(2024, 3, 15), QTime(12, 34, 56), QTimeZone::utc()));
+    }
+
+    void nobody_listening() {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress(kServer), 0));
+        const quint16 closed_port = probe.serverPort();
+        probe.close();
+        FakeSetter setter;
+        cw::TimeSync sync(&setter);
+        QSignalSpy finished(&sync, &cw::TimeSync::finished);
+        QVERIFY(sync.sync(kServer, closed_port));
+        QVERIFY(finished.wait());
+        QVERIFY(!finished[0][0].toBool());
+        QVERIFY(finished[0][1].toString().startsWith(u"Fail to connect to Internet Time Server."_s));
+        QVERIFY(setter.set.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDaytime)
+#include "test_daytime.moc"

@@ -1,0 +1,226 @@
+// File transfer on TCP 6715, both sides. Loopback addresses 127.0.26.x only.
+#include "messaging/file_header.h"
+#include "net/file_server.h"
+#include "net/messenger.h"
+#include "net_helpers.h"
+#include "settings/language_table.h"
+#include "text/cp949.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kServer = u"127.0.26.2"_s;
+const QString kClient = u"127.0.26.9"_s;
+
+QByteArray bytes_of(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+void put(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+QStringList listing(const QString& dir) {
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+} // namespace
+
+class TestFiles : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<cw::FileServer> m_server;
+    QString m_down;
+
+    // Sends a header and data from a raw client; returns what the server answered once the
+    // connection is over.
+    QByteArray exchange(const QByteArray& header, const QByteArray& data = {}) {
+        auto* s = new QTcpSocket(this);
+        s->bind(QHostAddress(kClient), 0);
+        auto answer = std::make_shared<QByteArray>();
+        auto over = std::make_shared<bool>(false);
+        connect(s, &QTcpSocket::connected, s, [s, header] { s->write(header); });
+        connect(s, &QTcpSocket::readyRead, s, [s, answer, data] {
+            const bool first = answer->isEmpty();
+            answer->append(s->readAll());
+            if (first && answer->startsWith("OK")) {
+                s->write(data);
+                s->disconnectFromHost();
+            }
+        });
+        connect(s, &QTcpSocket::disconnected, s, [over] { *over = true; });
+        s->connectToHost(kServer, 6715);
+        if (!QTest::qWaitFor([&] { return *over; }, 15000))
+            return "TIMEOUT";
+        s->deleteLater();
+        return *answer;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        cw::language().read_default_language();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_down = m_dir->filePath(u"down/"_s);
+        QDir().mkpath(m_down);
+        m_server = std::make_unique<cw::FileServer>([this] { return m_down; }, m_dir->filePath(u"fallback/"_s));
+        m_server->set_header_timeout_ms(500);
+        QString error;
+        QVERIFY2(m_server->listen(QHostAddress(kServer), 6715, &error), qPrintable(error));
+    }
+    void cleanup() { m_server.reset(); }
+
+    void file_arrives_whole() {
+        QSignalSpy finished(m_server.get(), &cw::FileServer::receive_finished);
+        QSignalSpy result(m_server.get(), &cw::FileServer::result_text);
+        QByteArray data(300000, Qt::Uninitialized);
+        for (char& c : data)
+            c = char(QRandomGenerator::global()->bounded(256));
+        QCOMPARE(exchange(cw::file_header_line(u"보고서.hwp"_s, data.size()), data), QByteArray("OK\r\n"));
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(finished[0][2].toBool());
+        QCOMPARE(bytes_of(m_down + u"보고서.hwp"_s), data);
+        QCOMPARE(listing(m_down), QStringList{u"보고서.hwp"_s});
+        QCOMPARE(result.last()[0].toString(), u"보고서.hwp receiving finish"_s);
+    }
+
+    void older_file_is_kept_aside() {
+        put(m_down + u"a.txt"_s, "old");
+        put(m_down + u"a (1).txt"_s, "older");
+        QSignalSpy finished(m_server.get(), &cw::FileServer::receive_finished);
+        QCOMPARE(exchange(cw::file_header_line(u"a.txt"_s, 3), "new"), QByteArray("OK\r\n"));
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(bytes_of(m_down + u"a.txt"_s), QByteArray("new"));
+        QCOMPARE(bytes_of(m_down + u"a (1).txt"_s), QByteArray("older"));
+        QCOMPARE(bytes_of(m_down + u"a (2).txt"_s), QByteArray("old"));
+    }
+
+    void cut_transfer_fails_and_leaves_nothing() {
+        put(m_down + u"b.bin"_s, "keep me");
+        QSignalSpy finished(m_server.get(), &cw::FileServer::receive_finished);
+        QSignalSpy result(m_server.get(), &cw::FileServer::result_text);
+        QCOMPARE(exchange(cw::file_header_line(u"b.bin"_s, 50000), QByteArray(1000, 'x')), QByteArray("OK\r\n"));
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(!finished[0][2].toBool());
+        QCOMPARE(result.last()[0].toString(), u"b.bin Receiving Fail"_s);
+        QCOMPARE(listing(m_down), QStringList{u"b.bin"_s});
+        QCOMPARE(bytes_of(m_down + u"b.bin"_s), QByteArray("keep me"));
+    }
+
+    void link_in_the_download_folder_is_not_followed() {
+        const QString outside = m_dir->filePath(u"outside.txt"_s);
+        put(outside, "precious");
+        QVERIFY(QFile::link(outside, m_down + u"evil.txt"_s));
+        QSignalSpy finished(m_server.get(), &cw::FileServer::receive_finished);
+        QCOMPARE(exchange(cw::file_header_line(u"evil.txt"_s, 4), "evil"), QByteArray("OK\r\n"));
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(bytes_of(outside), QByteArray("precious"));
+        QVERIFY(!QFileInfo(m_down + u"evil.txt"_s).isSymLink());
+        QCOMPARE(bytes_of(m_down + u"evil.txt"_s), QByteArray("evil"));
+        QVERIFY(QFileInfo(m_down + u"evil (1).txt"_s).isSymLink());
+    }
+
+    void refused_headers_data() {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("path in the name")
+            << QByteArray("SEND;..\\..\\evil.exe;1000;\r\n") << QByteArray("NO\r\n")
+            << u"..\\..\\evil.exe This file sender is a suspicious user. He sent a bad file!!"_s;
+        QTest::newRow("slash") << QByteArray("SEND;../x;0;\r\n") << QByteArray("NO\r\n")
+                               << u"../x This file sender is a suspicious user. He sent a bad file!!"_s;
+        QTest::newRow("dot dot") << QByteArray("SEND;..;0;\r\n") << QByteArray("NO\r\n")
+                                 << u".. This file sender is a suspicious user. He sent a bad file!!"_s;
+        QTest::newRow("empty name") << QByteArray("SEND;;0;\r\n") << QByteArray("NO\r\n")
+                                    << u" This file sender is a suspicious user. He sent a bad file!!"_s;
+        QTest::newRow("not SEND: no answer")
+            << QByteArray("GET;a.txt;0;\r\n") << QByteArray() << u"a.txt Receiving Fail Estimated"_s;
+        QTest::newRow("header longer than 4 KB") << QByteArray(5000, 'S') << QByteArray() << QString();
+        QTest::newRow("header never completed") << QByteArray("SEND;slow.txt;") << QByteArray() << QString();
+    }
+    void refused_headers() {
+        QFETCH(QByteArray, header);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, result);
+        QSignalSpy results(m_server.get(), &cw::FileServer::result_text);
+        QCOMPARE(exchange(header, "payload"), answer);
+        if (!result.isEmpty())
+            QCOMPARE(results.last()[0].toString(), result);
+        QCOMPARE(listing(m_down), QStringList());
+        QCOMPARE(listing(m_dir->path()), QStringList());
+    }
+
+    void missing_download_folder_falls_back() {
+        QDir(m_down).removeRecursively();
+        QSignalSpy finished(m_server.get(), &cw::FileServer::receive_finished);
+        QCOMPARE(exchange(cw::file_header_line(u"c.txt"_s, 2), "hi"), QByteArray("OK\r\n"));
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(bytes_of(m_dir->filePath(u"fallback/c.txt"_s)), QByteArray("hi"));
+    }
+
+    // The sending side: the reached recipients get the file one after another; one refuses, one
+    // never answers the header, and the summary names both.
+    void messenger_sends_to_the_reached_recipients() {
+        const QString a_addr = u"127.0.26.3"_s, b_addr = u"127.0.26.4"_s;
+        QTemporaryDir a_dir, b_dir;
+        cw::Messenger a(a_dir.path()), b(b_dir.path());
+        a.set_bind_address(QHostAddress(a_addr));
+        a.set_own_identity(u"Kim"_s);
+        b.set_bind_address(QHostAddress(b_addr));
+        b.set_own_identity(u"Lee"_s);
+        b.set_down_dir(b_dir.filePath(u"down/"_s));
+        QVERIFY(a.start());
+        QVERIFY(b.start());
+        cwtest::RawServer park_msg, park_file, choi_msg, choi_file;
+        park_file.answer = "NO\r\n";
+        QVERIFY(park_msg.listen(u"127.0.26.5"_s, 6713));
+        QVERIFY(park_file.listen(u"127.0.26.5"_s, 6715));
+        QVERIFY(choi_msg.listen(u"127.0.26.6"_s, 6713));
+        QVERIFY(choi_file.listen(u"127.0.26.6"_s, 6715));
+        cwtest::UdpPeer park, choi;
+        QVERIFY(park.bind(u"127.0.26.5"_s, 6711));
+        QVERIFY(choi.bind(u"127.0.26.6"_s, 6711));
+        park.send("Park", a_addr);
+        choi.send("Choi", a_addr);
+        a.search_network();
+        QTRY_VERIFY(a.directory().find_identity(u"Lee"_s) >= 0);
+        park.send("Park", a_addr);
+        choi.send("Choi", a_addr);
+        QTRY_COMPARE(a.directory().size(), 4);
+
+        QByteArray data(2'000'000, Qt::Uninitialized);
+        for (char& c : data)
+            c = char(QRandomGenerator::global()->bounded(256));
+        const QString path = a_dir.filePath(u"자료.bin"_s);
+        put(path, data);
+        QSignalSpy progress(&a, &cw::Messenger::file_send_progress);
+        QSignalSpy done(&a, &cw::Messenger::file_send_finished);
+        QSignalSpy received(&b, &cw::Messenger::file_received);
+        QVERIFY(a.send_message({u"Lee"_s, u"Park"_s, u"Choi"_s}, u"see attached"_s, path));
+        QVERIFY(done.wait(20000));
+        QCOMPARE(done[0][0].toString(), u"[MSG]SUCCESS [FILE]FAIL:Park,Choi, except them succeeded"_s);
+        QCOMPARE(done[0][1].toStringList(), (QStringList{u"127.0.26.5"_s, u"127.0.26.6"_s}));
+        QCOMPARE(a.result_text(), done[0][0].toString());
+        QTRY_COMPARE(received.size(), 1);
+        QCOMPARE(bytes_of(b_dir.filePath(u"down/자료.bin"_s)), data);
+        QVERIFY(!progress.isEmpty());
+        QCOMPARE(progress.last()[0].toLongLong(), qint64(data.size()));
+        // The one that stayed silent got the header and nothing more.
+        QTRY_COMPARE(choi_file.received.size(), 1);
+        QCOMPARE(choi_file.received[0], cw::to_cp949(u"SEND;자료.bin;2000000;\r\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFiles)
+#include "test_files.moc"
