@@ -106,6 +106,22 @@ bool parse_tool(const QStringList& args, ToolRequest* out, QString* error) {
                 *error = u"--wait-ms needs a number of milliseconds"_s;
                 return false;
             }
+        } else if (tool == u"who" && a == u"--known") {
+            out->request.insert(u"known"_s, true);
+        } else if (tool == u"mode" && (a == u"--absent" || a == u"--forward" || a == u"--no-popup")) {
+            if (!value(&v))
+                return false;
+            if (v != u"on" && v != u"off") {
+                *error = a + u" takes on or off"_s;
+                return false;
+            }
+            QString key = a.mid(2);
+            key.replace(u'-', u'_');
+            out->request.insert(key, v == u"on");
+        } else if (tool == u"mode" && a == u"--memo") {
+            if (!value(&v))
+                return false;
+            out->request.insert(u"memo"_s, v);
         } else if (tool == u"send" && a == u"--to") {
             if (!value(&v))
                 return false;
@@ -132,8 +148,11 @@ bool parse_tool(const QStringList& args, ToolRequest* out, QString* error) {
                                    {u"to"_s, QJsonArray::fromStringList(to)},
                                    {u"text"_s, text.join(u' ')},
                                    {u"attach"_s, attach.isEmpty() ? QString() : QFileInfo(attach).absoluteFilePath()}};
+    } else if (tool == u"mode") {
+        out->request.insert(u"cmd"_s, u"mode"_s);
     } else {
-        out->request = QJsonObject{{u"cmd"_s, u"who"_s}, {u"wait_ms"_s, out->wait_ms < 0 ? 1000 : out->wait_ms}};
+        out->request.insert(u"cmd"_s, u"who"_s);
+        out->request.insert(u"wait_ms"_s, out->wait_ms < 0 ? 1000 : out->wait_ms);
     }
     return true;
 }
@@ -149,6 +168,12 @@ int print_answer(const QJsonObject& answer, QTextStream& out, QTextStream& err) 
             const QJsonArray pair = u.toArray();
             print_line(out, pair.at(0).toString() + u'\t' + pair.at(1).toString());
         }
+        return 0;
+    }
+    if (answer.contains(u"modes"_s)) {
+        const QJsonObject modes = answer.value(u"modes"_s).toObject();
+        for (const QString& k : {u"absent"_s, u"forward"_s, u"no_popup"_s})
+            print_line(out, k + u'\t' + (modes.value(k).toBool() ? u"on"_s : u"off"_s));
         return 0;
     }
     print_line(out, answer.value(u"result"_s).toString());
@@ -170,7 +195,7 @@ void run_standalone(const Options& options, const ToolRequest& req, QTextStream&
         QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::quit(); });
     };
     if (req.request.value(u"cmd"_s).toString() == u"who") {
-        who_action(*m, req.request.value(u"wait_ms"_s).toInt(), done);
+        who_action(*m, req.request.value(u"wait_ms"_s).toInt(), !req.request.value(u"known"_s).toBool(), done);
         return;
     }
     // Wait for the named users to answer the search, at most the waiting time.
@@ -204,7 +229,7 @@ void run_standalone(const Options& options, const ToolRequest& req, QTextStream&
 
 int run_net_tool(const Options& options, QTextStream& out, QTextStream& err) {
     const QString tool = options.tool_args.value(0);
-    if (tool != u"send" && tool != u"who")
+    if (tool != u"send" && tool != u"who" && tool != u"mode")
         return -1;
     ToolRequest req;
     QString error;
@@ -227,9 +252,17 @@ int run_net_tool(const Options& options, QTextStream& out, QTextStream& err) {
         status = 1;
         QCoreApplication::quit();
     });
-    QObject::connect(client, &InstanceClient::no_server, client,
-                     [&] { run_standalone(options, req, out, err, &status); });
-    const int timeout = tool == u"who" ? req.request.value(u"wait_ms"_s).toInt() + 10000 : 24 * 3600 * 1000;
+    QObject::connect(client, &InstanceClient::no_server, client, [&] {
+        if (tool == u"mode") {
+            // The modes belong to a running copy; a tool's own copy would forget them at once.
+            print_line(err, u"chimewick mode: no copy is running on this data folder"_s);
+            status = 1;
+            QCoreApplication::quit();
+            return;
+        }
+        run_standalone(options, req, out, err, &status);
+    });
+    const int timeout = tool == u"send" ? 24 * 3600 * 1000 : req.request.value(u"wait_ms"_s).toInt() + 10000;
     client->ask(instance_server_name(QDir::currentPath()), req.request, timeout);
     QCoreApplication::exec();
     return status;

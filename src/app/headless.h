@@ -12,7 +12,8 @@ namespace cw {
 int run_headless(const Options& options, QTextStream& out, QTextStream& err);
 
 // The "send" and "who" tools: hand the work to the copy running on the data folder, or do it
-// with a short-lived copy of their own. Returns the exit status, or -1 for another tool.
+// with a short-lived copy of their own. "mode" switches the reply modes of the running copy.
+// Returns the exit status, or -1 for another tool.
 int run_net_tool(const Options& options, QTextStream& out, QTextStream& err);
 
 } // namespace cw

@@ -27,7 +27,11 @@ Tools (options before the tool name):
                               send a message (RECIPIENT: an identity, an "@"
                               name of ip_name.txt or an IPv4 address); exits 0
                               when at least one recipient was reached
-  who [--wait-ms N]           search the network and list identity<TAB>address
+  who [--wait-ms N] [--known] search the network and list identity<TAB>address
+                              (--known: the users known now, without a search)
+  mode [--absent on|off] [--forward on|off] [--memo TEXT] [--no-popup on|off]
+                              switch the modes of the copy running on the data
+                              folder and show them
   lunar YYYY-MM-DD            the lunar date of a day
   lunar FROM TO               the lunar date of every day from FROM to TO
   solar Y M D [--leap]        the solar date of a lunar date

@@ -94,13 +94,26 @@ void RunningCopy::serve(const QJsonObject& request, const InstanceServer::Respon
         return;
     }
     if (cmd == u"who") {
-        who_action(*m_messenger, request.value(u"wait_ms"_s).toInt(1000), respond);
+        who_action(*m_messenger, request.value(u"wait_ms"_s).toInt(1000), !request.value(u"known"_s).toBool(), respond);
     } else if (cmd == u"send") {
         QStringList to;
         for (const auto& v : request.value(u"to"_s).toArray())
             to.append(v.toString());
         send_action(*m_messenger, to, request.value(u"text"_s).toString(), request.value(u"attach"_s).toString(),
                     respond);
+    } else if (cmd == u"mode") {
+        Messenger& m = *m_messenger;
+        if (request.contains(u"memo"_s))
+            m.set_auto_forward_memo(request.value(u"memo"_s).toString());
+        if (request.contains(u"absent"_s))
+            m.set_absent_on(request.value(u"absent"_s).toBool());
+        if (request.contains(u"forward"_s))
+            m.set_autoforward_on(request.value(u"forward"_s).toBool());
+        if (request.contains(u"no_popup"_s))
+            m.set_no_popup_on(request.value(u"no_popup"_s).toBool());
+        respond(QJsonObject{{u"modes"_s, QJsonObject{{u"absent"_s, m.absent_on()},
+                                                     {u"forward"_s, m.autoforward_on()},
+                                                     {u"no_popup"_s, m.no_popup_on()}}}});
     } else {
         respond(QJsonObject{{u"error"_s, u"unknown request"_s}});
     }

@@ -14,9 +14,10 @@ bool is_ipv4_recipient(const QString& recipient) {
     return recipient.count(u'.') == 3 && a.setAddress(recipient) && a.protocol() == QAbstractSocket::IPv4Protocol;
 }
 
-void who_action(Messenger& m, int wait_ms, std::function<void(const QJsonObject&)> done) {
-    m.search_network();
-    QTimer::singleShot(std::max(0, wait_ms), &m, [&m, done] {
+void who_action(Messenger& m, int wait_ms, bool search, std::function<void(const QJsonObject&)> done) {
+    if (search)
+        m.search_network();
+    QTimer::singleShot(search ? std::max(0, wait_ms) : 0, &m, [&m, done] {
         QJsonArray users;
         const UserDirectory& d = m.directory();
         for (int i = 0; i < d.size(); ++i)

@@ -10,8 +10,9 @@ namespace cw {
 // The work of the "who" and "send" tools on a started messenger, done by the running copy
 // itself or by a tool that found none. done gets the answer once.
 
-// Searches, waits, and lists the directory: {"users": [[identity, address], ...]}.
-void who_action(Messenger& messenger, int wait_ms, std::function<void(const QJsonObject&)> done);
+// Searches (unless search is false), waits, and lists the directory:
+// {"users": [[identity, address], ...]}.
+void who_action(Messenger& messenger, int wait_ms, bool search, std::function<void(const QJsonObject&)> done);
 
 // Sends to identities, "@" names of ip_name.txt or IPv4 addresses; waits for the file transfer
 // when a file goes along. {"result": result line, "reached": count} or {"error": text}.

@@ -1,0 +1,187 @@
+// Copies of the program as separate processes, each on its own address in 127.0.30.x.
+#include "text/cp949.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void put(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray bytes_of(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// One headless copy with its own data folder.
+struct Copy {
+    QTemporaryDir dir;
+    QString address;
+    QString identity;
+    QProcess process;
+    QByteArray out;
+
+    Copy(const QString& address_, const QString& identity_) : address(address_), identity(identity_) {
+        put(dir.filePath(u"networks.txt"_s), cw::to_cp949(identity + u"\r\nA\r\n"_s));
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, &process,
+                         [this] { out += process.readAllStandardOutput(); });
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    }
+    ~Copy() {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+    QStringList args() const { return {u"--data-dir"_s, dir.path(), u"--bind"_s, address}; }
+    void start() { process.start(QStringLiteral(CW_BINARY), args() + QStringList{u"--headless"_s}); }
+    bool ready() const { return out.contains("ready " + address.toLatin1()); }
+    QList<QByteArray> lines(const char* kind) const {
+        QList<QByteArray> l;
+        for (const QByteArray& line : out.split('\n'))
+            if (line.startsWith(kind))
+                l.append(line);
+        return l;
+    }
+};
+
+struct ToolRun {
+    int status = -1;
+    QString out;
+};
+
+} // namespace
+
+class TestE2E : public QObject {
+    Q_OBJECT
+
+    // Runs a tool on a copy's data folder and waits for it to end.
+    ToolRun tool(const Copy& copy, const QStringList& args) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QStringLiteral(CW_BINARY), copy.args() + args);
+        ToolRun r;
+        if (!QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 30000))
+            return r;
+        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        return r;
+    }
+
+    void start_all(const QList<Copy*>& copies) {
+        for (Copy* c : copies)
+            c->start();
+        for (Copy* c : copies)
+            QTRY_VERIFY_WITH_TIMEOUT(c->ready(), 10000);
+    }
+
+private Q_SLOTS:
+    void copies_find_each_other_and_exchange_messages() {
+        Copy a(u"127.0.30.2"_s, u"Sales:Kim"_s), b(u"127.0.30.3"_s, u"Lee"_s);
+        start_all({&a, &b});
+        const ToolRun who = tool(a, {u"who"_s, u"--wait-ms"_s, u"500"_s});
+        QCOMPARE(who.status, 0);
+        QCOMPARE(who.out, u"Sales:Kim\t127.0.0.1\nLee\t127.0.30.3\n"_s);
+
+        // Park is not running: the message reaches one of two.
+        const ToolRun send = tool(a, {u"send"_s, u"--to"_s, u"Lee"_s, u"--to"_s, u"Park"_s, u"hello 안녕"_s});
+        QCOMPARE(send.out, u"[MSG]FAIL:Park,SUCCESS:1users\n"_s);
+        QCOMPARE(send.status, 0);
+        QTRY_COMPARE(b.lines("MSG").size(), 1);
+        QVERIFY(b.lines("MSG")[0].endsWith(u": hello 안녕"_s.toUtf8()));
+        // The running copy kept the record of the send.
+        QVERIFY(bytes_of(a.dir.filePath(u"send.txt"_s)).contains("Lee,"));
+
+        // Nobody reached: exit status 1.
+        QCOMPARE(tool(a, {u"send"_s, u"--to"_s, u"Park"_s, u"x"_s}).status, 1);
+
+        // A long text arrives in pieces.
+        QString text;
+        for (int i = 0; i < 700; ++i)
+            text += u"line %1 ......\n"_s.arg(i);
+        QCOMPARE(tool(a, {u"send"_s, u"--to"_s, u"Lee"_s, text}).status, 0);
+        QTRY_COMPARE(b.lines("MSG").size(), 4);
+        QVERIFY(b.lines("MSG")[1].contains("**"));
+        QVERIFY(!b.lines("MSG")[3].contains("**"));
+    }
+
+    void automatic_replies_are_not_answered() {
+        Copy a(u"127.0.30.4"_s, u"Kim"_s), b(u"127.0.30.5"_s, u"Lee"_s);
+        start_all({&a, &b});
+        // Sending ends absent mode, so the sender answers with its auto-forward memo instead.
+        QCOMPARE(tool(a, {u"mode"_s, u"--forward"_s, u"on"_s, u"--memo"_s, u"out until 3"_s}).status, 0);
+        QCOMPARE(tool(b, {u"mode"_s, u"--absent"_s, u"on"_s}).out, u"absent\ton\nforward\toff\nno_popup\toff\n"_s);
+        QCOMPARE(tool(a, {u"send"_s, u"--wait-ms"_s, u"500"_s, u"--to"_s, u"Lee"_s, u"ping"_s}).status, 0);
+        QTRY_COMPARE(a.lines("MSG").size(), 1);
+        QVERIFY(a.lines("MSG")[0].contains("I am absent now."));
+        // Had a answered b's reply, b would hold it before this marker.
+        QCOMPARE(tool(b, {u"mode"_s, u"--absent"_s, u"off"_s}).status, 0);
+        QCOMPARE(tool(a, {u"send"_s, u"--to"_s, u"Lee"_s, u"marker"_s}).status, 0);
+        QTRY_COMPARE(b.lines("MSG").size(), 2);
+        QVERIFY(b.lines("MSG")[0].endsWith(": ping"));
+        QVERIFY(b.lines("MSG")[1].endsWith(": marker"));
+        QCOMPARE(a.lines("MSG").size(), 1);
+    }
+
+    void file_to_three_one_refuses() {
+        Copy a(u"127.0.30.6"_s, u"Kim"_s), b(u"127.0.30.7"_s, u"Lee"_s), c(u"127.0.30.8"_s, u"Choi"_s),
+            d(u"127.0.30.9"_s, u"Park"_s);
+        // d's download folder cannot be made: a file holds its name.
+        put(d.dir.filePath(u"down"_s), "not a folder");
+        start_all({&a, &b, &c, &d});
+        QByteArray data;
+        for (int i = 0; i < 200000; ++i)
+            data += char(i * 7);
+        QTemporaryDir src;
+        put(src.filePath(u"보고서.bin"_s), data);
+        const ToolRun send =
+            tool(a, {u"send"_s, u"--wait-ms"_s, u"3000"_s, u"--to"_s, u"Lee"_s, u"--to"_s, u"Choi"_s, u"--to"_s,
+                     u"Park"_s, u"--attach"_s, src.filePath(u"보고서.bin"_s), u"the report"_s});
+        QCOMPARE(send.out, u"[MSG]SUCCESS [FILE]FAIL:Park, except them succeeded\n"_s);
+        QCOMPARE(send.status, 0);
+        QCOMPARE(bytes_of(b.dir.filePath(u"down/보고서.bin"_s)), data);
+        QCOMPARE(bytes_of(c.dir.filePath(u"down/보고서.bin"_s)), data);
+        QTRY_COMPARE(b.lines("FILE").size(), 1);
+        QTRY_COMPARE(d.lines("FILE").size(), 1);
+        QVERIFY(d.lines("FILE")[0].endsWith("failed"));
+    }
+
+    void leaving_copy_disappears_and_takeover() {
+        Copy a(u"127.0.30.10"_s, u"Kim"_s), b(u"127.0.30.11"_s, u"Lee"_s);
+        start_all({&a, &b});
+        QCOMPARE(tool(a, {u"who"_s, u"--wait-ms"_s, u"500"_s}).out, u"Kim\t127.0.0.1\nLee\t127.0.30.11\n"_s);
+        b.process.terminate();
+        QTRY_VERIFY(b.process.state() == QProcess::NotRunning);
+        QCOMPARE(b.process.exitCode(), 0);
+        // No search in between: only the leave datagram can have taken b off the list.
+        QCOMPARE(tool(a, {u"who"_s, u"--known"_s}).out, u"Kim\t127.0.0.1\n"_s);
+
+        // A second copy on a's data folder and address: a leaves and exits, the new one takes over.
+        QProcess second;
+        QByteArray second_out;
+        connect(&second, &QProcess::readyReadStandardOutput, &second,
+                [&] { second_out += second.readAllStandardOutput(); });
+        second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        second.start(QStringLiteral(CW_BINARY), a.args() + QStringList{u"--headless"_s});
+        QTRY_VERIFY_WITH_TIMEOUT(a.process.state() == QProcess::NotRunning, 10000);
+        QCOMPARE(a.process.exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(second_out.contains("ready 127.0.30.10"), 10000);
+        // It listens where the old one did and keeps its record.
+        QCOMPARE(tool(a, {u"send"_s, u"--to"_s, u"Kim"_s, u"to myself"_s}).status, 0);
+        QTRY_VERIFY(second_out.contains(": to myself"));
+        second.terminate();
+        QTRY_VERIFY(second.state() == QProcess::NotRunning);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestE2E)
+#include "test_e2e.moc"
