@@ -10,6 +10,7 @@
 #include "net/file_sender.h"
 #include "net/file_server.h"
 #include "net/message_listener.h"
+#include "program_flags.h"
 #include "settings/language_table.h"
 #include "text/cp949.h"
 #include "text/text_file.h"
@@ -160,14 +161,18 @@ void Messenger::set_autoforward_on(bool on) {
     Q_EMIT modes_changed();
 }
 
+bool Messenger::no_popup_on() const {
+    return flags().no_popup_on;
+}
+
 void Messenger::set_no_popup_on(bool on) {
-    m_no_popup_on = on;
-    popup_blocked = on;
+    flags().no_popup_on = on;
+    flags().popup_blocked = on;
     Q_EMIT modes_changed();
 }
 
 void Messenger::set_new_msg_count(int n) {
-    new_msg_count = n;
+    flags().new_msg_count = n;
     Q_EMIT counters_changed();
 }
 
@@ -307,9 +312,10 @@ void Messenger::broadcast_leave() {
 // ---------------------------------------------------------------- reception
 
 void Messenger::process_message(const QString& text, const QString& address) {
-    new_msg_pending = true;
+    ProgramFlags& f = flags();
+    f.new_msg_pending = true;
     Q_EMIT status_text(L(0, 2));
-    if (!popup_blocked && !m_absent_on && !m_autoforward_on)
+    if (!f.popup_blocked && !m_absent_on && !m_autoforward_on)
         Q_EMIT popup_requested();
     const QDateTime now = Clock::current();
     const QStringList raw = split_lines(text);
@@ -317,13 +323,13 @@ void Messenger::process_message(const QString& text, const QString& address) {
         return;
     const bool was_reply = is_automatic_reply(raw);
     const QStringList lines = prepare_received(text, now);
-    m_store->add_received(encode_received(lines), m_max_msg, new_msg_count);
+    m_store->add_received(encode_received(lines), m_max_msg, f.new_msg_count);
 
     ArrivedMessage arrived;
     arrived.lines = lines;
     arrived.address = address;
     arrived.announces_file = lines.size() >= 5 && is_attachment_line(lines[4]);
-    arrived.pinned = msg_pinned;
+    arrived.pinned = f.msg_pinned;
     Q_EMIT message_arrived(arrived);
     if (arrived.announces_file)
         set_result(L(0, 5));
@@ -333,7 +339,7 @@ void Messenger::process_message(const QString& text, const QString& address) {
     append_log(m_data_dir, now.date(), received_log_entry(logged));
 
     Q_EMIT sound_requested(!m_beep_disable, m_wav_file == u"0" ? QString() : m_wav_file);
-    ++new_msg_count;
+    ++f.new_msg_count;
     Q_EMIT counters_changed();
 
     const QString reply = automatic_reply(m_absent_on, m_autoforward_on, was_reply, m_identity, now, m_memo);
@@ -341,7 +347,7 @@ void Messenger::process_message(const QString& text, const QString& address) {
         // A reply that cannot be delivered is dropped.
         deliver_bytes(m_bind, dial_address(address), kMessagePort, message_wire_bytes(reply), this, nullptr);
     }
-    if (!popup_blocked && !dialog_open)
+    if (!f.popup_blocked && !f.dialog_open)
         Q_EMIT foreground_requested();
 }
 
@@ -354,9 +360,9 @@ bool Messenger::file_transfer_running() const {
 bool Messenger::send_message(const QStringList& recipients, const QString& compose_text, const QString& attach_path) {
     if (m_send || (!attach_path.isEmpty() && file_transfer_running()))
         return false;
-    if (new_msg_count == 1 && !msg_pinned)
+    if (flags().new_msg_count == 1 && !flags().msg_pinned)
         set_new_msg_count(0);
-    new_msg_pending = false;
+    flags().new_msg_pending = false;
     set_absent_on(false);
     Q_EMIT status_text(L(0, 50));
     m_send = std::make_unique<SendJob>();

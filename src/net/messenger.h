@@ -86,20 +86,16 @@ public:
     // when there is none).
     QString own_address() const;
 
+    // The reply modes. The program-wide flags the windows share with reception and sending
+    // (popup_blocked, dialog_open, msg_pinned, new_msg_pending, new_msg_count ...) are cw::flags().
     bool absent_on() const { return m_absent_on; }
     bool autoforward_on() const { return m_autoforward_on; }
-    bool no_popup_on() const { return m_no_popup_on; }
+    bool no_popup_on() const;
     void set_absent_on(bool on);
     // Switching auto-forward on switches absent mode off.
     void set_autoforward_on(bool on);
     // No-popup mode: the window must not pop up when a message arrives.
     void set_no_popup_on(bool on);
-    // Flags the windows own and reception reads.
-    bool popup_blocked = false; // no-popup, icon window, password lock
-    bool dialog_open = false;
-    bool msg_pinned = false;
-    bool new_msg_pending = false;
-    int new_msg_count = 0;
     void set_new_msg_count(int n);
 
     // --- Presence ---
@@ -182,7 +178,6 @@ private:
 
     bool m_absent_on = false;
     bool m_autoforward_on = false;
-    bool m_no_popup_on = false;
 
     std::unique_ptr<MessageStore> m_store;
     UserDirectory m_directory;
