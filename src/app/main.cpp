@@ -1,9 +1,12 @@
+#include "app/gui_main.h"
 #include "app/headless.h"
 #include "app/options.h"
 #include "app/tools.h"
 #include "settings/paths.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <memory>
 #include <QTextStream>
 
 using namespace Qt::StringLiterals;
@@ -28,7 +31,12 @@ int main(int argc, char** argv) {
         break;
     }
 
-    QCoreApplication app(argc, argv);
+    const bool windows = options.tool_args.isEmpty() && !options.headless && cw::display_available();
+    std::unique_ptr<QCoreApplication> app;
+    if (windows)
+        app = std::make_unique<QApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(u"chimewick"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(CW_VERSION));
 
@@ -42,8 +50,7 @@ int main(int argc, char** argv) {
         err << u"chimewick: "_s << error << u'\n';
         return 1;
     }
-    if (!options.headless)
-        err << u"chimewick: the windows are not part of this build yet; running without them\n"_s;
-    err.flush();
+    if (windows)
+        return cw::run_gui(options);
     return cw::run_headless(options, out, err);
 }

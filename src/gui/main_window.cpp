@@ -4,14 +4,16 @@
 #include "gui/group_list_window.h"
 #include "gui/icon_window.h"
 #include "gui/notice_window.h"
-#include "program_flags.h"
 #include "messaging/groups.h"
 #include "messaging/message_text.h"
+#include "net/messenger.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/hotkey.h"
 #include "platform/sound.h"
+#include "program_flags.h"
 #include "settings/language_table.h"
+#include "settings/paths.h"
 #include "text/text_file.h"
 #include "text/timestamp.h"
 
@@ -507,7 +509,8 @@ void TForm1::refresh_counters() {
     if (!m_store)
         return;
     Label4->setText(QString::number(m_store->List1().size()));
-    Label11->setText(QString::number(m_store->recv_index + 1));
+    if (!flags().msg_pinned)
+        Label11->setText(QString::number(m_store->recv_index + 1));
     Label10->setText(QString::number(m_store->List2().size()));
     Label8->setText(QString::number(m_store->sent_index + 1));
     Label3->setText(QString::number(flags().new_msg_count));
@@ -596,6 +599,8 @@ void TForm1::toggle_mute() {
         Label1->hide();
         beep_disable = false;
     }
+    if (m_messenger)
+        m_messenger->set_sound(WAV_FILE, beep_disable);
 }
 
 // ---------------------------------------------------------------- users and recipients
@@ -689,7 +694,9 @@ QString TForm1::address_of(const QString& identity) const {
 
 void TForm1::push_down() {
     showMinimized();
-    hide();
+    // Into the notification area when there is one; otherwise the taskbar keeps the way back.
+    if (CoolTrayIcon1->isVisible())
+        hide();
     if (flags().icon_mode) {
         Form13->hide();
         Form13->placeInWorkArea();
@@ -795,17 +802,108 @@ void TForm1::show_message(const QString& str) {
     Form12->show();
 }
 
-void TForm1::notify_arrival() {
-    ProgramFlags& f = flags();
-    f.new_msg_pending = true;
-    if (!beep_disable)
+void TForm1::play_arrival_sound(bool beep, const QString& wav_file) {
+    if (beep)
         Sound::beep();
-    if (WAV_FILE != u"0")
-        Sound::play(WAV_FILE);
-    ++flags().new_msg_count;
-    Label3->setText(QString::number(flags().new_msg_count));
-    Image7->show();
-    Image3->hide();
+    if (wav_file.isEmpty())
+        return;
+    QString path = wav_file;
+    if (QFileInfo(path).isRelative()) {
+        const QString shipped = shipped_file(path);
+        if (!shipped.isEmpty())
+            path = shipped;
+    }
+    Sound::play(path);
+}
+
+void TForm1::attach_messenger(Messenger* m) {
+    m_messenger = m;
+    attach_store(&m->store());
+    local_address = m->own_address();
+    internet_address_of = [m](const QString& name) { return m->ip_names().address_of(name); };
+    search_network = [m] { m->search_network(); };
+    m->set_sound(WAV_FILE, beep_disable);
+
+    connect(m, &Messenger::status_text, this, [this](const QString& t) { StatusBar1->setPanelText(1, t); });
+    connect(m, &Messenger::result_text_changed, this, [this](const QString& t) {
+        Memo3->setPlainText(t);
+        Memo3->setToolTip(split_lines(t).value(0).toHtmlEscaped());
+        Memo3->toTop();
+    });
+    connect(m, &Messenger::notice, this, [this](const QString& t) { show_message(t); });
+    connect(m, &Messenger::popup_requested, this, [this] {
+        Form13->hide();
+        showNormal();
+        show();
+    });
+    connect(m, &Messenger::foreground_requested, this, [this] {
+        raise();
+        activateWindow();
+    });
+    connect(m, &Messenger::message_arrived, this, &TForm1::on_message_arrived);
+    connect(m, &Messenger::sound_requested, this, &TForm1::play_arrival_sound);
+    connect(m, &Messenger::counters_changed, this, [this] {
+        refresh_counters();
+        Image7->setVisible(flags().new_msg_count > 0);
+        Image3->setVisible(flags().new_msg_count == 0);
+    });
+    connect(m, &Messenger::directory_changed, this,
+            [this, m] { set_directory(m->directory().identities(), m->directory().addresses()); });
+    connect(m, &Messenger::search_started, this, [this] { BitBtn8->setEnabled(false); });
+    connect(m, &Messenger::search_finished, this, [this] { BitBtn8->setEnabled(true); });
+    connect(m, &Messenger::send_started, this, [this] {
+        BitBtn1->setEnabled(false);
+        Send1->setEnabled(false);
+    });
+    connect(m, &Messenger::send_finished, this, &TForm1::on_send_finished);
+    connect(m, &Messenger::listen_failed, this, [this](int port, const QString& reason) {
+        // Told once the window is up; the rest of the program works without that port.
+        QTimer::singleShot(0, this, [this, port, reason] {
+            Dialogs::inform(this, u"Cannot listen on port %1: %2"_s.arg(port).arg(reason));
+        });
+    });
+    connect(BitBtn8, &QToolButton::clicked, m, &Messenger::search_network);
+
+    if (m_store && !m_store->List1().isEmpty())
+        show_received(m_store->recv_index);
+    flags().sent_view_fresh = m_store && !m_store->List2().isEmpty();
+}
+
+void TForm1::on_message_arrived(const ArrivedMessage& message) {
+    if (!message.pinned) {
+        Set_Recv_Memo(message.lines);
+        Label11->setText(QString::number(m_store ? m_store->recv_index + 1 : 0));
+    }
+    if (m_store)
+        Label4->setText(QString::number(m_store->List1().size()));
+    top_scroll_memo();
+}
+
+void TForm1::send_action() {
+    if (!m_messenger || m_messenger->sending())
+        return;
+    QStringList recipients;
+    for (int i = 0; i < ListBox2->count(); ++i)
+        recipients << ListBox2->item(i)->text();
+    m_messenger->send_message(recipients, Memo2->toPlainText(), attachment_path ? attachment_path() : QString());
+}
+
+void TForm1::on_send_finished(const SendOutcome& outcome) {
+    BitBtn1->setEnabled(true);
+    Send1->setEnabled(true);
+    refresh_counters();
+    if (outcome.recipients == 0)
+        return;
+    if (outcome.all_failed) {
+        flags().sent_view_fresh = false;
+        return;
+    }
+    Memo2->clear();
+    Memo2->setFocus();
+    flags().sent_view_fresh = true;
+    if (!flags().no_clear_on)
+        ListBox2->clear();
+    refresh_recipient_count();
 }
 
 void TForm1::register_hotkey() {
@@ -1347,8 +1445,8 @@ void TForm1::connect_actions() {
         Q_EMIT newMessageRequested();
     });
     connect(New1, &QAction::triggered, BitBtn6, &QToolButton::click);
-    connect(BitBtn1, &QToolButton::clicked, this, &TForm1::sendRequested);
-    connect(Send1, &QAction::triggered, this, &TForm1::sendRequested);
+    connect(BitBtn1, &QToolButton::clicked, this, &TForm1::send_action);
+    connect(Send1, &QAction::triggered, this, &TForm1::send_action);
     connect(BitBtn43, &QToolButton::clicked, this, [this](bool on) { flags().no_clear_on = on; });
     connect(Memo1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { ViewerMenu->popup(Memo1->mapToGlobal(p)); });
@@ -1415,7 +1513,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         if (key->modifiers() & Qt::ControlModifier) {
             switch (key->key()) {
             case Qt::Key_S:
-                Q_EMIT sendRequested();
+                send_action();
                 return true;
             case Qt::Key_N:
                 BitBtn6->click();

@@ -23,6 +23,9 @@ class QFrame;
 namespace cw {
 
 class GlobalHotkey;
+class Messenger;
+struct ArrivedMessage;
+struct SendOutcome;
 class TForm4;
 class TForm12;
 class TForm13;
@@ -97,9 +100,15 @@ public:
     TForm13* Form13 = nullptr;
     TForm4* Form4 = nullptr;
 
-    // ---- Message store ----
+    // ---- Message store and network engine ----
     void attach_store(MessageStore* store);
     MessageStore* store() const { return m_store; }
+    // Draws what the engine reports and hands it the user's actions.
+    void attach_messenger(Messenger* messenger);
+    Messenger* messenger() const { return m_messenger; }
+    void on_message_arrived(const ArrivedMessage& message);
+    void on_send_finished(const SendOutcome& outcome);
+    void send_action();
 
     // ---- Dressing ----
     void apply_language();
@@ -136,7 +145,7 @@ public:
     void toggle_icon_window();
     void close_request(int parameter);
     void show_message(const QString& str);
-    void notify_arrival(); // pop-up, sound, counters: the window side of an arrival
+    void play_arrival_sound(bool beep, const QString& wav_file);
 
     // The tick; public so tests can run it at a set time.
     void Timer1Timer();
@@ -147,6 +156,7 @@ public:
     std::function<void()> search_network;
     std::function<void()> leave_network; // the leave datagram and listeners down
     std::function<bool()> today_window_open;
+    std::function<QString()> attachment_path; // the attached file, empty when none
 
     GlobalHotkey* hotkeys() const { return m_hotkey; }
     void register_hotkey();
@@ -154,7 +164,6 @@ public:
     void exit_program();    // tray menu exit
 
 Q_SIGNALS:
-    void sendRequested();
     void newMessageRequested();
     void exitRequested();
 
@@ -174,6 +183,7 @@ private:
     void remove_recipients(bool selected_only, bool clear_result_first);
 
     MessageStore* m_store = nullptr;
+    Messenger* m_messenger = nullptr;
     GlobalHotkey* m_hotkey = nullptr;
     bool m_in_layout = false;
     bool m_exiting = false;

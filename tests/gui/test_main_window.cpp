@@ -1,9 +1,9 @@
 #include "clock.h"
 #include "gui/icon_window.h"
 #include "gui/main_window.h"
-#include "program_flags.h"
 #include "messaging/message_text.h"
 #include "platform/dialogs.h"
+#include "program_flags.h"
 #include "settings/language_table.h"
 #include "text/text_file.h"
 

@@ -1,0 +1,126 @@
+#include "app/gui_main.h"
+
+#include "app/running_copy.h"
+#include "app/unix_signals.h"
+#include "gui/main_window.h"
+#include "platform/dialogs.h"
+#include "program_flags.h"
+#include "settings/config_files.h"
+#include "settings/language_table.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSplitter>
+#include <QSysInfo>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace cw {
+
+bool display_available() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+namespace {
+
+// First run: the name and group questions, then networks.txt with the identity and group "A".
+void ask_identity(TForm1& form, Messenger& m, const QString& data_dir) {
+    const QString computer = form.Edit2->text();
+    const QString name = Dialogs::input(&form, L(0, 8), L(0, 9) + u" :   "_s, computer).value_or(computer);
+    const QString group = Dialogs::input(&form, L(0, 10), L(0, 11) + u" :    "_s, QString()).value_or(QString());
+    const QString identity = make_identity(group, name);
+    if (!identity.isEmpty()) {
+        form.Edit2->setText(identity);
+        form.Edit3->setText(identity);
+        NetworkSettings n;
+        n.identity = identity;
+        n.group_letter = u"A"_s;
+        write_networks(data_dir + u"/networks.txt"_s, n);
+        m.set_own_identity(identity);
+    }
+    form.udp_port = kBaseUdpPort;
+    m.set_udp_port(kBaseUdpPort);
+}
+
+// The main window's creation routine, from the settings the running copy read at start.
+void create_main_window(TForm1& form, RunningCopy& copy) {
+    StartupState& s = copy.state();
+    Messenger& m = *copy.messenger();
+    form.data_dir = s.data_dir;
+    form.Edit2->setText(QSysInfo::machineHostName());
+    form.Edit3->setText(form.Edit2->text());
+    if (s.networks) {
+        if (!s.networks->identity.isEmpty()) {
+            form.Edit2->setText(s.networks->identity);
+            form.Edit3->setText(s.networks->identity);
+        }
+        form.udp_port = s.networks->udp_port;
+    } else {
+        ask_identity(form, m, s.data_dir);
+    }
+    form.home_str = s.home;
+    form.down_dir = s.down_dir;
+    if (s.colors)
+        form.apply_colors(*s.colors);
+    form.panel2_Width = form.UpperSplit->sizes().value(0, 81);
+    form.panel4_Width = form.LowerSplit->sizes().value(0, 79);
+    form.form1_Width = form.width();
+    form.form1_Height = form.height();
+    // What the set-up window's creation puts into force.
+    form.Max_msg = s.config.max_msg;
+    form.startup = s.config.startup;
+    form.no_wmtest = s.config.no_wmtest;
+    form.hotkey = s.config.hotkey;
+    form.on_noclr = s.config.on_noclr;
+    form.EnterSend1->setChecked(s.config.enter_send == 1);
+    form.mycharset = charset_code(s.config.charset_index);
+    form.apply_message_font();
+    form.attach_messenger(&m);
+}
+
+} // namespace
+
+int run_gui(const Options& options) {
+    RunningCopy copy(options);
+    QuitSignals quit_signals;
+    std::unique_ptr<TForm1> form;
+    bool quitting = false;
+    const auto quit = [&] {
+        if (quitting)
+            return;
+        quitting = true;
+        copy.shut_down();
+        QApplication::quit();
+    };
+    QObject::connect(&quit_signals, &QuitSignals::quit, &copy, quit);
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &copy, [&copy] { copy.shut_down(); });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &copy, [&copy] { copy.shut_down(); });
+    QObject::connect(&copy, &RunningCopy::quit_requested, &copy, [&] {
+        if (form)
+            form->close_request(1);
+        else
+            quit();
+    });
+    QObject::connect(&copy, &RunningCopy::started, &copy, [&] {
+        Messenger& m = *copy.messenger();
+        form = std::make_unique<TForm1>();
+        form->leave_network = [&copy] { copy.shut_down(); };
+        QObject::connect(form.get(), &TForm1::exitRequested, &copy, quit);
+        // The listeners come up with the window, before its creation routine.
+        m.start();
+        create_main_window(*form, copy);
+        form->show();
+        form->Timer1->start();
+    });
+    QTimer::singleShot(0, &copy, [&copy] { copy.launch(); });
+    const int status = QApplication::exec();
+    form.reset();
+    return status;
+}
+
+} // namespace cw

@@ -1,0 +1,132 @@
+// The main window with a running network engine and a peer copy on loopback (127.0.40.x only).
+#include "gui/main_window.h"
+#include "net/messenger.h"
+#include "platform/dialogs.h"
+#include "platform/sound.h"
+#include "program_flags.h"
+#include "settings/language_table.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+class TestMainWindowNet : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> m_dir1, m_dir2;
+    std::unique_ptr<cw::Messenger> m_me, m_peer;
+    std::unique_ptr<cw::TForm1> m_form;
+
+    static std::unique_ptr<cw::Messenger> copy(const QString& dir, const QString& address, const QString& id) {
+        auto m = std::make_unique<cw::Messenger>(dir);
+        m->set_bind_address(QHostAddress(address));
+        m->set_own_identity(id);
+        return m;
+    }
+
+    void peer_knows_me() {
+        QSignalSpy done(m_peer.get(), &cw::Messenger::search_finished);
+        m_peer->search_network();
+        QVERIFY(done.wait());
+        QTRY_VERIFY(m_peer->directory().find_identity(u"Sales:Me"_s) >= 0);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        cw::language().read_default_language();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        cw::Dialogs::set_unattended(true);
+    }
+
+    void init() {
+        cw::flags() = cw::ProgramFlags{};
+        m_dir1 = std::make_unique<QTemporaryDir>();
+        m_dir2 = std::make_unique<QTemporaryDir>();
+        m_me = copy(m_dir1->path(), u"127.0.40.2"_s, u"Sales:Me"_s);
+        m_peer = copy(m_dir2->path(), u"127.0.40.3"_s, u"Sales:Lee"_s);
+        QVERIFY(m_me->start());
+        QVERIFY(m_peer->start());
+        m_form = std::make_unique<cw::TForm1>();
+        m_form->data_dir = m_dir1->path();
+        m_form->Edit2->setText(u"Sales:Me"_s);
+        m_form->attach_messenger(m_me.get());
+        cw::Sound::take_log();
+    }
+
+    void cleanup() {
+        m_form.reset();
+        m_me.reset();
+        m_peer.reset();
+    }
+
+    void arrival_is_counted_and_shown() {
+        peer_knows_me();
+        QVERIFY(m_peer->send_message({u"Sales:Me"_s}, u"hello 안녕"_s));
+        QTRY_COMPARE(m_form->Label3->text(), u"1"_s);
+        QVERIFY(!m_form->Image7->isHidden());
+        QVERIFY(m_form->Image3->isHidden());
+        QVERIFY(m_form->Memo1->toPlainText().contains(u"hello 안녕"_s));
+        QCOMPARE(m_form->Memo4->toPlainText(), u"Sales:Me,"_s);
+        QCOMPARE(m_form->Label4->text(), u"1"_s);
+        QCOMPARE(m_form->Label11->text(), u"1"_s);
+        QCOMPARE(m_form->StatusBar1->panelText(1), u"received a message."_s);
+        QVERIFY(cw::flags().new_msg_pending);
+        QVERIFY(cw::Sound::take_log().contains(u"beep"_s));
+
+        // Pinned: stored and counted, the viewer keeps its message.
+        m_form->BitBtn7->click();
+        QVERIFY(m_peer->send_message({u"Sales:Me"_s}, u"second"_s));
+        QTRY_COMPARE(m_form->Label4->text(), u"2"_s);
+        QCOMPARE(m_form->Label3->text(), u"2"_s);
+        QCOMPARE(m_form->Label11->text(), u"1"_s);
+        QVERIFY(m_form->Memo1->toPlainText().contains(u"hello 안녕"_s));
+        m_form->BitBtn7->click();
+        QVERIFY(m_form->Memo1->toPlainText().contains(u"second"_s));
+    }
+
+    void muted_arrival_is_silent() {
+        peer_knows_me();
+        Q_EMIT m_form->Image4->clicked();
+        QVERIFY(m_peer->send_message({u"Sales:Me"_s}, u"quiet"_s));
+        QTRY_COMPARE(m_form->Label3->text(), u"1"_s);
+        QCOMPARE(cw::Sound::take_log(), QStringList{});
+    }
+
+    void sending_from_the_window() {
+        QSignalSpy arrived(m_peer.get(), &cw::Messenger::message_arrived);
+        QSignalSpy searched(m_me.get(), &cw::Messenger::search_finished);
+        m_form->BitBtn8->click();
+        QVERIFY(searched.wait());
+        QTRY_COMPARE(m_form->ListBox9->findItems(u"Sales:Lee"_s, Qt::MatchExactly).size(), 1);
+        m_form->ListBox9->findItems(u"Sales:Lee"_s, Qt::MatchExactly).first()->setSelected(true);
+        m_form->BitBtn15->click();
+        m_form->Memo2->setPlainText(u"report at 3"_s);
+        m_form->BitBtn1->click();
+        QVERIFY(!m_form->BitBtn1->isEnabled());
+        QTRY_VERIFY(m_form->BitBtn1->isEnabled());
+        QTRY_COMPARE(arrived.size(), 1);
+        QCOMPARE(m_form->Memo3->toPlainText(), u"[MSG]SUCCESS"_s);
+        QVERIFY(m_form->Memo2->toPlainText().isEmpty());
+        QCOMPARE(m_form->ListBox2->count(), 0);
+        QCOMPARE(m_form->Label10->text(), u"1"_s);
+        QVERIFY(cw::flags().sent_view_fresh);
+
+        // Nobody reached: the compose box and the recipients stay.
+        m_form->ListBox2->addItem(u"Nobody"_s);
+        m_form->Memo2->setPlainText(u"lost"_s);
+        m_form->BitBtn1->click();
+        QTRY_VERIFY(m_form->BitBtn1->isEnabled());
+        QCOMPARE(m_form->Memo3->toPlainText(), u"[MSG]FAIL:Nobody,"_s);
+        QCOMPARE(m_form->Memo2->toPlainText(), u"lost"_s);
+        QCOMPARE(m_form->ListBox2->count(), 1);
+        QVERIFY(!cw::flags().sent_view_fresh);
+    }
+};
+
+QTEST_MAIN(TestMainWindowNet)
+#include "test_main_window_net.moc"
