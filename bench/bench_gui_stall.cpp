@@ -1,0 +1,171 @@
+// How long the main window's event loop can go unanswered while it works: while a send reaches
+// 30 recipients of which 20 cannot be reached, and while 1,000 messages arrive in a burst.
+// A 1 ms timer measures the gaps between its firings; the idle window is the baseline.
+// Loopback only: the window's copy is 127.0.60.2, its peers 127.0.60.3-12, the unreachable
+// recipients 127.0.61.x (nothing listens there, so every connect is refused).
+#include "gui/main_window.h"
+#include "messaging/ip_name_book.h"
+#include "net/messenger.h"
+#include "platform/dialogs.h"
+#include "program_flags.h"
+#include "settings/language_table.h"
+#include "text/cp949.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <arpa/inet.h>
+#include <cstdio>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class StallMeter {
+public:
+    StallMeter() {
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            if (m_last >= 0)
+                m_max = std::max(m_max, now - m_last);
+            m_last = now;
+        });
+    }
+    void start() {
+        m_max = 0;
+        m_last = -1;
+        m_clock.start();
+        m_timer.start();
+    }
+    double stop_ms() {
+        m_timer.stop();
+        return double(m_max) / 1e6;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = -1;
+    qint64 m_max = 0;
+};
+
+void run_until(const std::function<bool()>& done, int timeout_ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < timeout_ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Plain blocking sockets on another thread stand for the peers of the burst.
+void burst(int count, const QByteArray& text) {
+    for (int i = 0; i < count; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        inet_pton(AF_INET, "127.0.60.20", &local.sin_addr);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(6713);
+        inet_pton(AF_INET, "127.0.60.2", &to.sin_addr);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0)
+            (void)::write(fd, text.constData(), size_t(text.size()));
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    cw::language().read_default_language();
+    cw::Dialogs::set_unattended(true);
+
+    QTemporaryDir dir;
+    cw::Messenger me(dir.path());
+    me.set_bind_address(QHostAddress(u"127.0.60.2"_s));
+    me.set_own_identity(u"Bench:Me"_s);
+    me.set_max_msg(30);
+    QStringList book;
+    for (int i = 0; i < 20; ++i)
+        book << u"127.0.61.%1:ghost%1"_s.arg(i + 2);
+    me.set_ip_names(cw::IpNameBook(book));
+    if (!me.start()) {
+        std::fprintf(stderr, "cannot listen on 127.0.60.2\n");
+        return 1;
+    }
+    std::vector<std::unique_ptr<QTemporaryDir>> peer_dirs;
+    std::vector<std::unique_ptr<cw::Messenger>> peers;
+    for (int i = 0; i < 10; ++i) {
+        peer_dirs.push_back(std::make_unique<QTemporaryDir>());
+        auto p = std::make_unique<cw::Messenger>(peer_dirs.back()->path());
+        p->set_bind_address(QHostAddress(u"127.0.60.%1"_s.arg(i + 3)));
+        p->set_own_identity(u"Bench:Peer%1"_s.arg(i));
+        p->start();
+        peers.push_back(std::move(p));
+    }
+
+    cw::TForm1 form;
+    form.data_dir = dir.path();
+    form.Edit2->setText(me.own_identity());
+    form.attach_messenger(&me);
+    form.show();
+
+    StallMeter meter;
+    meter.start();
+    run_until([] { return false; }, 1000);
+    const double idle = meter.stop_ms();
+
+    // Find the peers, then send to them and to 20 addresses nobody answers.
+    bool searched = false;
+    QObject::connect(&me, &cw::Messenger::search_finished, [&] { searched = true; });
+    me.search_network();
+    run_until([&] { return searched && me.directory().size() >= 11; }, 10000);
+    for (int i = 0; i < 10; ++i)
+        form.ListBox2->addItem(u"Bench:Peer%1"_s.arg(i));
+    for (int i = 0; i < 20; ++i)
+        form.ListBox2->addItem(u"@ghost%1"_s.arg(i + 2));
+    form.Memo2->setPlainText(u"Stall test message 지연 시험"_s);
+    bool sent = false;
+    QObject::connect(&me, &cw::Messenger::send_finished, [&] { sent = true; });
+    QElapsedTimer send_time;
+    send_time.start();
+    meter.start();
+    form.send_action();
+    run_until([&] { return sent; }, 120000);
+    const double send_stall = meter.stop_ms();
+    const qint64 send_ms = send_time.elapsed();
+
+    // 1,000 messages in a burst.
+    const QByteArray text = cw::to_cp949(u"Bench:Peer\r\n(12/13(Sun)AM10:00\r\nReceived with:Bench:Me,\r\n"
+                                         "---------------------------\r\nburst 한글\r\n"_s);
+    const int before = int(me.store().List1().size());
+    int arrived = 0;
+    QObject::connect(&me, &cw::Messenger::message_arrived, [&] { ++arrived; });
+    QElapsedTimer burst_time;
+    burst_time.start();
+    meter.start();
+    std::thread sender(burst, 1000, text);
+    run_until([&] { return arrived >= 1000; }, 120000);
+    const double burst_stall = meter.stop_ms();
+    const qint64 burst_ms = burst_time.elapsed();
+    sender.join();
+
+    std::printf("idle window          longest stall %7.2f ms\n", idle);
+    std::printf("send to 30 (20 fail) longest stall %7.2f ms (%.1fx idle), send took %lld ms, result: %s\n", send_stall,
+                send_stall / std::max(idle, 0.001), static_cast<long long>(send_ms),
+                qPrintable(me.last_result_line().left(60)));
+    std::printf("1000-message burst   longest stall %7.2f ms (%.1fx idle), %d arrived in %lld ms, list %d -> %d\n",
+                burst_stall, burst_stall / std::max(idle, 0.001), arrived, static_cast<long long>(burst_ms), before,
+                int(me.store().List1().size()));
+    return 0;
+}
