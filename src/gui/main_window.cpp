@@ -283,7 +283,7 @@ void TForm1::build() {
     BitBtn28 = icon_button("BitBtn28", "dialog-ok-apply", QStyle::SP_DialogOkButton, Panel14);
     BitBtn29 = icon_button("BitBtn29", "appointment-soon", QStyle::SP_BrowserStop, Panel14);
     BitBtn30 = icon_button("BitBtn30", "accessories-text-editor", QStyle::SP_FileDialogDetailedView, Panel14);
-    BitBtn35 = icon_button("BitBtn35", "accessories-character-map", QStyle::SP_TitleBarMenuButton, Panel14);
+    BitBtn35 = icon_button("BitBtn35", "accessories-character-map", QStyle::SP_FileDialogInfoView, Panel14);
     BitBtn21 = icon_button("BitBtn21", "document-save", QStyle::SP_DialogSaveButton, Panel14);
     BitBtn11 = icon_button("BitBtn11", "document-open", QStyle::SP_DialogOpenButton, Panel14);
     {
