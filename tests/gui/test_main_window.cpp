@@ -194,6 +194,28 @@ private Q_SLOTS:
         QVERIFY(!m_form->beep_disable);
     }
 
+    void colors_sound_and_font_from_color_txt() {
+        cw::ColorSettings c;
+        c.user_bg = 15596031; // 0x00EDF9FF: blue 0xED, green 0xF9, red 0xFF
+        c.msg_bg = 0;
+        c.msg_fg = 16777215;
+        c.wav_file = u"bell.wav"_s;
+        c.beep_disable = true;
+        c.font_index = 7;
+        c.form_width = 500;
+        c.form_height = 600;
+        m_form->show();
+        m_form->apply_colors(c);
+        m_form->apply_message_font();
+        QCOMPARE(m_form->ListBox9->palette().color(QPalette::Base), QColor(0xFF, 0xF9, 0xED));
+        QCOMPARE(m_form->Memo1->palette().color(QPalette::Base), QColor(Qt::black));
+        QCOMPARE(m_form->Memo2->palette().color(QPalette::Text), QColor(Qt::white));
+        QCOMPARE(m_form->WAV_FILE, u"bell.wav"_s);
+        QVERIFY(m_form->beep_disable);
+        QCOMPARE(m_form->Memo1->font().pixelSize(), 24);
+        QCOMPARE(m_form->size(), QSize(500, 600));
+    }
+
     void group_filter_and_adding() {
         m_form->set_directory({u"Sales:Kim"_s, u"park"_s, u"Sales:Lee"_s, u"Dev:Choi"_s, u"Sales:Me"_s},
                               {u"127.0.9.2"_s, u"127.0.9.3"_s, u"127.0.9.4"_s, u"127.0.9.5"_s, u"127.0.9.6"_s});
