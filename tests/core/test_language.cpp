@@ -5,18 +5,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "file_helpers.h"
 #include <atomic>
 #include <thread>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-void put(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-} // namespace
+using cwtest::bytes_of;
+using cwtest::put;
 
 class TestLanguage : public QObject {
     Q_OBJECT

@@ -10,13 +10,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "file_helpers.h"
+
 using namespace Qt::StringLiterals;
+using cwtest::bytes_of;
+using cwtest::put;
 
 namespace {
-QByteArray bytes_of(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 QStringList numbered(int n, const QString& prefix = u"m"_s) {
     QStringList l;
     for (int i = 0; i < n; ++i)

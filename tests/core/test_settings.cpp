@@ -8,19 +8,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using namespace Qt::StringLiterals;
+#include "file_helpers.h"
 
-namespace {
-void put(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-QByteArray bytes_of(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-} // namespace
+using namespace Qt::StringLiterals;
+using cwtest::bytes_of;
+using cwtest::put;
 
 class TestSettings : public QObject {
     Q_OBJECT

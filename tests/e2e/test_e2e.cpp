@@ -7,20 +7,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "file_helpers.h"
+
 using namespace Qt::StringLiterals;
+using cwtest::bytes_of;
+using cwtest::put;
 
 namespace {
-
-void put(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray bytes_of(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // One headless copy with its own data folder.
 struct Copy {
