@@ -5,6 +5,8 @@
 #include "text/cp949.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -135,6 +137,13 @@ QUrl desktop_url(const QString& target) {
         return QUrl::fromLocalFile(target);
     // A drive path ("c:\...") names nothing here; open it as a relative local path, which fails quietly.
     return QUrl::fromLocalFile(QDir::current().absoluteFilePath(target));
+}
+
+bool can_read_file(const QString& path) {
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly);
 }
 
 QString numbered_summary(const QStringList& phrases) {

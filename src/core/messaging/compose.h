@@ -44,6 +44,9 @@ QString attachment_target(const QStringList& viewer, const QString& down_dir);
 // paths ("\\server\share" as smb://).
 QUrl desktop_url(const QString& target);
 
+// True when the file can be opened for reading (a picked, dropped or forwarded attachment).
+bool can_read_file(const QString& path);
+
 // My messages: "1:" + entry + CR for each of the first nine entries.
 QString numbered_summary(const QStringList& phrases);
 

@@ -1,0 +1,175 @@
+#include "gui/attach_window.h"
+
+#include "messaging/compose.h"
+#include "platform/desktop.h"
+#include "platform/dialogs.h"
+#include "settings/config_files.h"
+#include "settings/language_table.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace cw {
+
+TForm10::TForm10(const QString& data_dir, QWidget* owner) : QDialog(owner) {
+    setObjectName(u"TForm10"_s);
+    appdir = data_dir.endsWith(u'/') ? data_dir : data_dir + u'/';
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(u"PageControl1"_s);
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(u"TabSheet1"_s);
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(u"TabSheet2"_s);
+    PageControl1->addTab(TabSheet1, QString());
+    PageControl1->addTab(TabSheet2, QString());
+
+    Label1 = new QLabel(TabSheet1);
+    Label1->setObjectName(u"Label1"_s);
+    Label1->setTextFormat(Qt::PlainText);
+    Edit1 = new QLineEdit(TabSheet1);
+    Edit1->setObjectName(u"Edit1"_s);
+    Edit1->setReadOnly(true);
+    SpeedButton1 = new QToolButton(TabSheet1);
+    SpeedButton1->setObjectName(u"SpeedButton1"_s);
+    SpeedButton1->setText(u"..."_s);
+    SpeedButton2 = new QToolButton(TabSheet1);
+    SpeedButton2->setObjectName(u"SpeedButton2"_s);
+    SpeedButton2->setText(u"X"_s);
+    auto* file_row = new QHBoxLayout;
+    file_row->addWidget(Edit1, 1);
+    file_row->addWidget(SpeedButton1);
+    file_row->addWidget(SpeedButton2);
+    auto* page1 = new QVBoxLayout(TabSheet1);
+    page1->addWidget(Label1);
+    page1->addLayout(file_row);
+    page1->addStretch(1);
+
+    Edit2 = new QLineEdit(TabSheet2);
+    Edit2->setObjectName(u"Edit2"_s);
+    BitBtn4 = new QPushButton(TabSheet2);
+    BitBtn4->setObjectName(u"BitBtn4"_s);
+    BitBtn1 = new QPushButton(TabSheet2);
+    BitBtn1->setObjectName(u"BitBtn1"_s);
+    auto* folder_buttons = new QHBoxLayout;
+    folder_buttons->addWidget(BitBtn4);
+    folder_buttons->addWidget(BitBtn1);
+    auto* page2 = new QVBoxLayout(TabSheet2);
+    page2->addWidget(Edit2);
+    page2->addLayout(folder_buttons);
+    page2->addStretch(1);
+
+    BitBtn2 = new QPushButton(u"OK"_s, this);
+    BitBtn2->setObjectName(u"BitBtn2"_s);
+    BitBtn2->setDefault(true);
+    BitBtn3 = new QPushButton(u"취소"_s, this);
+    BitBtn3->setObjectName(u"BitBtn3"_s);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(BitBtn2);
+    buttons->addWidget(BitBtn3);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl1, 1);
+    layout->addLayout(buttons);
+    resize(340, 170);
+    dress();
+
+    choose_file = [this] {
+        return QFileDialog::getOpenFileName(this, u"첨부파일선택창"_s, QDir::homePath());
+    };
+    choose_folder = [this] {
+        return QFileDialog::getExistingDirectory(this, L(0, 75), QDir::homePath());
+    };
+
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] {
+        QString path;
+        {
+            DialogScope scope;
+            path = choose_file();
+        }
+        if (path.isEmpty())
+            return;
+        if (!set_attachment(path))
+            Dialogs::inform(this, L(0, 33));
+    });
+    connect(SpeedButton2, &QToolButton::clicked, this, &TForm10::clear_attachment);
+    connect(BitBtn3, &QPushButton::clicked, this, [this] {
+        clear_attachment();
+        reject();
+    });
+    connect(BitBtn4, &QPushButton::clicked, this, [this] {
+        QString folder;
+        {
+            DialogScope scope;
+            folder = choose_folder();
+        }
+        if (folder.isEmpty())
+            return;
+        if (!folder.endsWith(u'/'))
+            folder += u'/';
+        Edit2->setText(folder);
+        Edit2->setToolTip(folder.toHtmlEscaped());
+    });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        Desktop::open_path(down_dir);
+        reject();
+    });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] {
+        const DownDirChoice choice = write_down_dir(appdir, Edit2->text());
+        down_dir = choice.down_dir;
+        if (choice.typed_missing)
+            Dialogs::inform(this, L(0, 70));
+        Q_EMIT downDirChanged(down_dir);
+        accept();
+    });
+}
+
+void TForm10::dress() {
+    const auto text = [](int i, const QString& fallback) { return L(10, i).isEmpty() ? fallback : L(10, i); };
+    setWindowTitle(text(1, u"첨부파일 넣기"_s));
+    PageControl1->setTabText(0, text(2, u"첨부파일"_s));
+    PageControl1->setTabText(1, text(3, u"Down DIR"_s));
+    Label1->setText(text(4, u"첨부파일"_s));
+    BitBtn4->setText(text(5, u"Down DIR 변경"_s));
+    BitBtn1->setText(text(6, u"Down로가기"_s));
+}
+
+bool TForm10::set_attachment(const QString& path) {
+    if (!can_read_file(path)) {
+        clear_attachment();
+        return false;
+    }
+    const QFileInfo info(path);
+    filedir = info.absoluteFilePath();
+    Edit1->setText(info.fileName());
+    Edit1->setToolTip(filedir.toHtmlEscaped());
+    return true;
+}
+
+void TForm10::clear_attachment() {
+    Edit1->clear();
+    Edit1->setToolTip(QString());
+    filedir.clear();
+}
+
+QString TForm10::attach_name() const {
+    return Edit1->text();
+}
+
+void TForm10::showEvent(QShowEvent* e) {
+    Edit2->setText(down_dir);
+    Edit2->setToolTip(down_dir.toHtmlEscaped());
+    QDialog::showEvent(e);
+}
+
+} // namespace cw
