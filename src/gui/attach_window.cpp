@@ -84,12 +84,8 @@ TForm10::TForm10(const QString& data_dir, QWidget* owner) : QDialog(owner) {
     resize(340, 170);
     dress();
 
-    choose_file = [this] {
-        return QFileDialog::getOpenFileName(this, u"첨부파일선택창"_s, QDir::homePath());
-    };
-    choose_folder = [this] {
-        return QFileDialog::getExistingDirectory(this, L(0, 75), QDir::homePath());
-    };
+    choose_file = [this] { return QFileDialog::getOpenFileName(this, u"첨부파일선택창"_s, QDir::homePath()); };
+    choose_folder = [this] { return QFileDialog::getExistingDirectory(this, L(0, 75), QDir::homePath()); };
 
     connect(SpeedButton1, &QToolButton::clicked, this, [this] {
         QString path;

@@ -37,7 +37,7 @@ public:
     QWidget *TabSheet1, *TabSheet2;
     QLabel* Label1;
     QLineEdit *Edit1, *Edit2;
-    QToolButton *SpeedButton1, *SpeedButton2; // pick, clear
+    QToolButton *SpeedButton1, *SpeedButton2;           // pick, clear
     QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4; // open down folder, OK, cancel, change down folder
 
 Q_SIGNALS:

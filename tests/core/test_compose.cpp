@@ -42,8 +42,7 @@ private Q_SLOTS:
         QTest::newRow("others and the sender, own left out")
             << u"Me,Lee,Park,"_s << u"Kim"_s << QStringList{u"Lee"_s, u"Park"_s, u"Kim"_s};
         QTest::newRow("sender already named") << u"Kim,Lee,"_s << u"Kim"_s << QStringList{u"Kim"_s, u"Lee"_s};
-        QTest::newRow("own message: own identity removed once")
-            << u"Lee,"_s << u"Me"_s << QStringList{u"Lee"_s};
+        QTest::newRow("own message: own identity removed once") << u"Lee,"_s << u"Me"_s << QStringList{u"Lee"_s};
         QTest::newRow("piece without a comma after it is no name")
             << u"Lee,,Park"_s << u"Kim"_s << QStringList{u"Lee"_s, u"Kim"_s};
         QTest::newRow("empty line") << QString() << u"Kim"_s << QStringList{u"Kim"_s};
@@ -59,15 +58,13 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("viewer");
         QTest::addColumn<QStringList>("expected");
         const QString head = u"Kim's  writings(03/15(Fri)PM02:31)Forward"_s;
-        QTest::newRow("text quoted")
-            << QStringList{u"Kim"_s, u"(03/15(Fri)PM02:31)"_s, u"-----"_s, u"one"_s, u"two"_s}
-            << QStringList{head, u">one"_s, u">two"_s};
+        QTest::newRow("text quoted") << QStringList{u"Kim"_s, u"(03/15(Fri)PM02:31)"_s, u"-----"_s, u"one"_s, u"two"_s}
+                                     << QStringList{head, u">one"_s, u">two"_s};
         QTest::newRow("file line dropped")
             << QStringList{u"Kim"_s, u"(03/15(Fri)PM02:31)"_s, u"-----"_s, u"[FILE]a.txt"_s, u"see"_s}
             << QStringList{head, u">see"_s};
         QTest::newRow("only the file line: nothing to quote")
-            << QStringList{u"Kim"_s, u"(03/15(Fri)PM02:31)"_s, u"-----"_s, u"[Attachment]a.txt"_s}
-            << QStringList{};
+            << QStringList{u"Kim"_s, u"(03/15(Fri)PM02:31)"_s, u"-----"_s, u"[Attachment]a.txt"_s} << QStringList{};
         QTest::newRow("two lines: nothing") << QStringList{u"Kim"_s, u"(x"_s} << QStringList{};
     }
     void forward_quote() {
