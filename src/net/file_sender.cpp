@@ -3,15 +3,22 @@
 #include "messaging/file_header.h"
 #include "net/delivery.h"
 
-namespace cw {
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/sendfile.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-namespace {
-constexpr qint64 kChunk = 256 * 1024;
-constexpr qint64 kMaxQueued = 1 << 20; // bytes handed to the socket but not yet to the system
-} // namespace
+namespace cw {
 
 FileSender::FileSender(const QHostAddress& from, quint16 port, QObject* parent)
     : QObject(parent), m_from(from), m_port(port), m_connect_ms(kConnectTimeoutMs) {
+    // sendfile() to a receiver that went away would otherwise end the whole program.
+    ::signal(SIGPIPE, SIG_IGN);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         switch (m_phase) {
@@ -26,13 +33,17 @@ FileSender::FileSender(const QHostAddress& from, quint16 port, QObject* parent)
         case Streaming:
             done_with_address(false);
             break;
-        case Closing:
-            done_with_address(true);
-            break;
         case Idle:
             break;
         }
     });
+}
+
+FileSender::~FileSender() {
+    if (m_sock_fd >= 0)
+        ::close(m_sock_fd);
+    if (m_file_fd >= 0)
+        ::close(m_file_fd);
 }
 
 bool FileSender::start(const QString& path, const QString& name, const QStringList& addresses) {
@@ -80,16 +91,12 @@ void FileSender::connect_attempt() {
                 QTimer::singleShot(0, this, [this] { connect_attempt(); });
             else
                 QTimer::singleShot(0, this, [this] { done_with_address(false); });
-        } else if (m_phase == Closing) {
-            done_with_address(m_file.atEnd() && m_socket->bytesToWrite() == 0);
         } else if (m_phase != Idle) {
             done_with_address(false);
         }
     });
     connect(m_socket, &QTcpSocket::disconnected, this, [this] {
-        if (m_phase == Closing)
-            done_with_address(true);
-        else if (m_phase == Waiting || m_phase == Streaming)
+        if (m_phase == Waiting || m_phase == Streaming)
             done_with_address(false);
     });
     if (!m_from.isNull() && m_from != QHostAddress::Any)
@@ -139,13 +146,29 @@ void FileSender::on_ready_read() {
 void FileSender::start_stream() {
     if (m_phase != Streaming)
         return;
-    m_file.setFileName(m_path);
-    if (!m_file.open(QIODevice::ReadOnly)) {
+    m_file_fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (m_file_fd < 0 || ::fstat(m_file_fd, &st) != 0 || m_socket->bytesToWrite() > 0) {
         done_with_address(false);
         return;
     }
-    m_total = m_file.size();
+    // The file goes from the page cache to the connection with sendfile, past the socket's own
+    // buffering: no copy through this process at all.
+    m_sock_fd = ::fcntl(int(m_socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    if (m_sock_fd < 0) {
+        done_with_address(false);
+        return;
+    }
+    m_socket->disconnect(this);
+    m_socket->abort();
+    m_socket->deleteLater();
+    m_socket = nullptr;
+    const int sndbuf = 4 << 20;
+    ::setsockopt(m_sock_fd, SOL_SOCKET, SO_SNDBUF, &sndbuf, sizeof sndbuf);
+    m_total = st.st_size;
     m_sent = 0;
+    m_notifier = new QSocketNotifier(m_sock_fd, QSocketNotifier::Write, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &FileSender::pump);
     Q_EMIT progress(0, m_total);
     pump();
 }
@@ -155,22 +178,27 @@ void FileSender::pump() {
         return;
     // Stalled receivers are given up on after the idle time a receiver itself allows.
     m_timer.start(30000);
-    while (m_socket->bytesToWrite() < kMaxQueued && !m_file.atEnd()) {
-        const QByteArray chunk = m_file.read(kChunk);
-        if (chunk.isEmpty())
-            break;
-        m_socket->write(chunk);
-        m_sent += chunk.size();
-    }
-    Q_EMIT progress(m_sent - m_socket->bytesToWrite(), m_total);
-    if (m_file.atEnd() && m_socket->bytesToWrite() == 0) {
-        if (m_sent != m_total) {
-            done_with_address(false);
-            return;
+    qint64 budget = 16 << 20; // then let the event loop serve others
+    while (m_sent < m_total && budget > 0) {
+        off_t offset = m_sent;
+        const ssize_t n =
+            ::sendfile(m_sock_fd, m_file_fd, &offset, size_t(std::min<qint64>(m_total - m_sent, 4 << 20)));
+        if (n > 0) {
+            m_sent += n;
+            budget -= n;
+            continue;
         }
-        m_phase = Closing;
-        m_timer.start(10000);
-        m_socket->disconnectFromHost();
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        done_with_address(false); // the connection broke, or the file shrank
+        return;
+    }
+    Q_EMIT progress(m_sent, m_total);
+    if (m_sent == m_total) {
+        // Closing our descriptor, the last one, sends what is queued and then the end.
+        done_with_address(true);
     }
 }
 
@@ -179,7 +207,16 @@ void FileSender::done_with_address(bool ok) {
         return;
     m_phase = Idle;
     m_timer.stop();
-    m_file.close();
+    if (m_notifier) {
+        m_notifier->setEnabled(false);
+        m_notifier->deleteLater();
+        m_notifier = nullptr;
+    }
+    if (m_sock_fd >= 0)
+        ::close(m_sock_fd);
+    if (m_file_fd >= 0)
+        ::close(m_file_fd);
+    m_sock_fd = m_file_fd = -1;
     if (m_socket) {
         m_socket->disconnect(this);
         m_socket->abort();

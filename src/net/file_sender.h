@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QFile>
 #include <QHostAddress>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QStringList>
 #include <QTcpSocket>
 #include <QTimer>
@@ -18,6 +18,7 @@ public:
 
     FileSender(const QHostAddress& from, quint16 port, QObject* parent = nullptr);
 
+    ~FileSender() override;
     // Starts sending; false when a transfer is running already.
     bool start(const QString& path, const QString& name, const QStringList& addresses);
     bool running() const { return m_running; }
@@ -48,9 +49,11 @@ private:
     int m_index = -1;
     int m_attempt = 0;
     bool m_running = false;
-    enum Phase { Idle, Connecting, Waiting, Streaming, Closing } m_phase = Idle;
-    QTcpSocket* m_socket = nullptr;
-    QFile m_file;
+    enum Phase { Idle, Connecting, Waiting, Streaming } m_phase = Idle;
+    QTcpSocket* m_socket = nullptr; // until the file's bytes start
+    int m_sock_fd = -1;             // then our own descriptor of the connection
+    int m_file_fd = -1;
+    QSocketNotifier* m_notifier = nullptr;
     QTimer m_timer;
     QByteArray m_answer;
     qint64 m_sent = 0;

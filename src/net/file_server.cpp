@@ -11,16 +11,23 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QSocketNotifier>
 #include <QTcpSocket>
 #include <QTimer>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace cw {
 namespace {
+
+// What a connection holds in memory at most: the socket stops reading from the system when it is
+// full, so a slow disk slows the sender instead of growing the buffer.
+constexpr qint64 kReadBuffer = 2 << 20;
+constexpr qint64 kChunk = 512 * 1024;
 
 bool exists_or_link(const QString& path) {
     const QFileInfo fi(path);
@@ -38,9 +45,11 @@ bool rename_no_replace(const QString& from, const QString& to) {
 
 class FileConnection : public QObject {
 public:
+    ~FileConnection() override { release_fd(); }
     FileConnection(QTcpSocket* socket, FileServer* server) : QObject(server), m_socket(socket), m_server(server) {
         socket->setParent(this);
-        socket->setReadBufferSize(1 << 20);
+        socket->setReadBufferSize(kReadBuffer);
+        socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4 << 20);
         m_peer = ipv4_text(socket->peerAddress());
         m_timer.setSingleShot(true);
         connect(&m_timer, &QTimer::timeout, this, [this] {
@@ -76,12 +85,71 @@ private:
             m_head.clear();
             if (!begin(h))
                 return;
-            write_data(rest);
+            write_data(rest.constData(), rest.size());
+            if (m_state == Receiving && m_socket->bytesToWrite() == 0 && take_over())
+                return;
         }
         if (m_state == Receiving) {
             m_timer.start(m_server->m_idle_ms);
-            while (m_socket->bytesAvailable() > 0 && m_state == Receiving)
-                write_data(m_socket->read(256 * 1024));
+            drain();
+        }
+    }
+
+    // The file's bytes are read from the system straight into our buffer, past the socket's own
+    // buffering: one copy less, which is most of the cost of a transfer over loopback.
+    bool take_over() {
+        const int fd = ::fcntl(int(m_socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+        if (fd < 0)
+            return false; // the socket's own reading serves as well, only slower
+        drain();
+        if (m_state != Receiving) {
+            ::close(fd);
+            return true;
+        }
+        m_fd = fd;
+        m_socket->disconnect(this);
+        m_socket->abort();
+        m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+        connect(m_notifier, &QSocketNotifier::activated, this, [this] { read_raw(); });
+        read_raw();
+        return true;
+    }
+
+    void read_raw() {
+        if (m_state != Receiving)
+            return;
+        m_timer.start(m_server->m_idle_ms);
+        qint64 budget = 16 << 20; // then let other connections have their turn
+        while (budget > 0) {
+            const ssize_t n = ::read(m_fd, m_chunk.data(), size_t(m_chunk.size()));
+            if (n > 0) {
+                write_data(m_chunk.constData(), n);
+                if (m_state != Receiving)
+                    return;
+                budget -= n;
+                continue;
+            }
+            if (n == 0) {
+                complete();
+                return;
+            }
+            if (errno == EINTR)
+                continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                fail();
+            return;
+        }
+    }
+
+    // One buffer for the whole transfer: no allocation per chunk.
+    void drain() {
+        if (m_chunk.isEmpty())
+            m_chunk.resize(kChunk);
+        while (m_state == Receiving && m_socket->bytesAvailable() > 0) {
+            const qint64 n = m_socket->read(m_chunk.data(), m_chunk.size());
+            if (n <= 0)
+                break;
+            write_data(m_chunk.constData(), n);
         }
     }
 
@@ -111,7 +179,7 @@ private:
         for (int attempt = 0; attempt < 20 && !m_file.isOpen(); ++attempt) {
             m_temp = m_dir + u".chimewick-%1.part"_s.arg(QRandomGenerator::global()->generate64(), 16, 16, QChar(u'0'));
             m_file.setFileName(m_temp);
-            m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+            m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
         }
         if (!m_file.isOpen()) {
             m_temp.clear();
@@ -119,6 +187,7 @@ private:
             return false;
         }
         m_socket->write("OK\r\n");
+        m_socket->flush();
         m_answered = true;
         m_state = Receiving;
         Q_EMIT m_server->status_text(L(0, 38));
@@ -127,14 +196,14 @@ private:
         return true;
     }
 
-    void write_data(const QByteArray& data) {
-        if (data.isEmpty() || m_state != Receiving)
+    void write_data(const char* data, qint64 size) {
+        if (size <= 0 || m_state != Receiving)
             return;
-        if (m_file.write(data) != data.size()) {
+        if (m_file.write(data, size) != size) {
             fail();
             return;
         }
-        m_received += data.size();
+        m_received += size;
         const qint64 k = m_received / 1000;
         if (k != m_reported_k) {
             m_reported_k = k;
@@ -153,10 +222,15 @@ private:
         }
         if (m_state != Receiving)
             return;
-        while (m_socket->bytesAvailable() > 0 && m_state == Receiving)
-            write_data(m_socket->read(256 * 1024));
+        drain();
+        complete();
+    }
+
+    // The sender has closed: the file is whole or it is not.
+    void complete() {
         if (m_state != Receiving)
             return;
+        release_fd();
         if (!transfer_complete(m_received, m_announced) || !m_file.flush()) {
             fail();
             return;
@@ -187,9 +261,21 @@ private:
         deleteLater();
     }
 
+    void release_fd() {
+        if (m_notifier) {
+            m_notifier->setEnabled(false);
+            m_notifier->deleteLater();
+            m_notifier = nullptr;
+        }
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
     void fail() {
         if (m_state == Done)
             return;
+        release_fd();
         m_state = Done;
         m_timer.stop();
         m_file.close();
@@ -225,6 +311,7 @@ private:
     void drop() {
         if (m_state == Done)
             return;
+        release_fd();
         m_state = Done;
         m_timer.stop();
         m_socket->abort();
@@ -237,6 +324,9 @@ private:
     QTimer m_timer{this};
     State m_state = Header;
     QByteArray m_head;
+    QByteArray m_chunk;
+    int m_fd = -1; // our own descriptor of the connection while receiving past the socket
+    QSocketNotifier* m_notifier = nullptr;
     QString m_name, m_dir, m_temp;
     QFile m_file;
     qint64 m_announced = 0;

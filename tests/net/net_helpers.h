@@ -51,6 +51,11 @@ public:
         });
         return m_server.listen(QHostAddress(address), port);
     }
+    // Closes every open connection (unread bytes make it a reset).
+    void close_all() {
+        for (QTcpSocket* s : m_server.findChildren<QTcpSocket*>())
+            s->close();
+    }
 
 private:
     QTcpServer m_server;

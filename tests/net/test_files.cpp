@@ -1,5 +1,6 @@
 // File transfer on TCP 6715, both sides. Loopback addresses 127.0.26.x only.
 #include "messaging/file_header.h"
+#include "net/file_sender.h"
 #include "net/file_server.h"
 #include "net/messenger.h"
 #include "net_helpers.h"
@@ -169,6 +170,22 @@ private Q_SLOTS:
         QCOMPARE(exchange(cw::file_header_line(u"c.txt"_s, 2), "hi"), QByteArray("OK\r\n"));
         QTRY_COMPARE(finished.size(), 1);
         QCOMPARE(bytes_of(m_dir->filePath(u"fallback/c.txt"_s)), QByteArray("hi"));
+    }
+
+    void receiver_going_away_mid_file_is_a_failure() {
+        cwtest::RawServer quitter;
+        quitter.answer = "OK\r\n";
+        QVERIFY(quitter.listen(u"127.0.26.7"_s, 6715));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"big.bin"_s);
+        put(path, QByteArray(32 << 20, 'z'));
+        cw::FileSender sender(QHostAddress(kClient), 6715);
+        QSignalSpy finished(&sender, &cw::FileSender::finished);
+        QVERIFY(sender.start(path, u"big.bin"_s, {u"127.0.26.7"_s}));
+        QTRY_COMPARE(quitter.received.size(), 1);
+        quitter.close_all();
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(finished[0][0].value<QList<int>>(), QList<int>{0});
     }
 
     // The sending side: the reached recipients get the file one after another; one refuses, one

@@ -1,0 +1,476 @@
+// Network benchmarks, each against a baseline measured in the same run. Loopback only
+// (127.0.40.x and 127.0.41.x).
+//
+//   bench_net burst           20 senders x 250 messages into a running copy, against a plain
+//                             TCP sink; messages lost are counted in the receiver's daily log
+//   bench_net file [MiB]      a file (default 1024 MiB) from the send tool to a running copy,
+//                             against a plain blocking socket copy into the same folder; peak
+//                             memory of sender and receiver, also for a 64 MiB file
+//   bench_net sweep           a search answered by 250 simulated peers, against a bare socket
+//                             sending the same 250 announcements
+//   bench_net                 all three
+#include "messaging/presence_datagram.h"
+#include "net/delivery.h"
+#include "net/messenger.h"
+#include "text/cp949.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkDatagram>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUdpSocket>
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cstdio>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kBinary = QStringLiteral(CW_BINARY);
+
+void say(const QString& line) {
+    std::printf("%s\n", line.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+// Runs the event loop (sleeping between events, so the processes measured keep the CPU) until
+// done() holds or the time is up.
+bool wait_until(const std::function<bool()>& done, int timeout_ms) {
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer check, limit;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QObject::connect(&limit, &QTimer::timeout, &loop, [&] { loop.quit(); });
+    check.start(2);
+    limit.start(timeout_ms);
+    loop.exec();
+    return done();
+}
+
+// Peak resident memory of a running process in KiB (VmHWM), or -1.
+qint64 peak_kib(qint64 pid) {
+    QFile f(u"/proc/%1/status"_s.arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// A headless copy in its own data folder; its output is read as it comes.
+struct Copy {
+    QProcess process;
+    QByteArray out;
+    int msg_lines = 0;
+    QList<QByteArray> file_lines;
+    qint64 peak = -1;
+    QTimer poll;
+
+    Copy() {
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, &process, [this] {
+            out += process.readAllStandardOutput();
+            qsizetype lf;
+            while ((lf = out.indexOf('\n')) >= 0) {
+                if (out.startsWith("MSG "))
+                    ++msg_lines;
+                else if (out.startsWith("FILE "))
+                    file_lines.append(out.left(lf));
+                else if (out.startsWith("ready "))
+                    ready = true;
+                out.remove(0, lf + 1);
+            }
+        });
+        QObject::connect(&poll, &QTimer::timeout, &process, [this] {
+            const qint64 p = peak_kib(process.processId());
+            if (p > 0)
+                peak = p;
+        });
+    }
+    bool ready = false;
+    bool start(const QString& dir, const QString& address) {
+        QFile n(dir + u"/networks.txt"_s);
+        if (!n.open(QIODevice::WriteOnly))
+            return false;
+        n.write("Bench\r\nA\r\n");
+        n.close();
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(kBinary, {u"--data-dir"_s, dir, u"--bind"_s, address, u"--headless"_s});
+        poll.start(50);
+        return wait_until([this] { return ready; }, 10000);
+    }
+    void stop() {
+        poll.stop();
+        const qint64 p = peak_kib(process.processId());
+        if (p > 0)
+            peak = p;
+        process.terminate();
+        process.waitForFinished(10000);
+    }
+};
+
+QByteArray bench_message(int sender, int n) {
+    return cw::to_cp949(u"sender%1\r\n(03/15(Fri)PM02:30\r\nReceived with:Bench,\r\n---------------------------\r\n"
+                        "message %2 from sender %1 안녕하세요\r\n"_s.arg(sender)
+                            .arg(n));
+}
+
+// Sends senders x per_sender messages, each sender one after another; calls done at the end.
+void burst(const QString& to, int senders, int per_sender, QObject* ctx, int* finished, int* failed) {
+    for (int s = 0; s < senders; ++s) {
+        auto next = std::make_shared<std::function<void(int)>>();
+        const QHostAddress from(u"127.0.40.%1"_s.arg(100 + s));
+        *next = [=](int n) {
+            if (n >= per_sender) {
+                ++*finished;
+                return;
+            }
+            cw::deliver_bytes(from, to, 6713, bench_message(s, n), ctx, [=](bool ok) {
+                if (!ok)
+                    ++*failed;
+                (*next)(n + 1);
+            });
+        };
+        (*next)(0);
+    }
+}
+
+int count_logged(const QString& dir) {
+    int count = 0;
+    const QByteArray heading = cw::to_cp949(u"●Received");
+    QDirIterator it(dir + u"/log"_s, {u"*.txt"_s}, QDir::Files);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            count += int(f.readAll().count(heading));
+    }
+    return count;
+}
+
+void run_burst() {
+    const int senders = 20, per = 250, total = senders * per;
+    say(u"== burst: %1 senders x %2 messages"_s.arg(senders).arg(per));
+
+    // Baseline: a plain sink that only reads and closes.
+    QProcess sink;
+    QByteArray sink_out;
+    QObject::connect(&sink, &QProcess::readyReadStandardOutput, &sink,
+                     [&] { sink_out += sink.readAllStandardOutput(); });
+    sink.start(QCoreApplication::applicationFilePath(), {u"sink-msg"_s, u"127.0.40.3"_s});
+    wait_until([&] { return sink_out.contains("ready"); }, 10000);
+    int finished = 0, failed = 0;
+    QElapsedTimer t;
+    t.start();
+    QObject ctx;
+    burst(u"127.0.40.3"_s, senders, per, &ctx, &finished, &failed);
+    wait_until([&] { return finished == senders; }, 120000);
+    wait_until([&] { return sink_out.count('C') >= total; }, 10000);
+    const double base_s = t.nsecsElapsed() / 1e9;
+    sink.kill();
+    sink.waitForFinished();
+    say(u"plain sink:  %1 connections in %2 s = %3 messages/s (%4 failed)"_s.arg(sink_out.count('C'))
+            .arg(base_s, 0, 'f', 3)
+            .arg(total / base_s, 0, 'f', 0)
+            .arg(failed));
+
+    QTemporaryDir dir;
+    Copy copy;
+    if (!copy.start(dir.path(), u"127.0.40.2"_s)) {
+        say(u"the receiving copy did not start"_s);
+        return;
+    }
+    finished = failed = 0;
+    t.restart();
+    burst(u"127.0.40.2"_s, senders, per, &ctx, &finished, &failed);
+    wait_until([&] { return finished == senders; }, 120000);
+    wait_until([&] { return copy.msg_lines >= total; }, 30000);
+    const double ours_s = t.nsecsElapsed() / 1e9;
+    copy.stop();
+    const int logged = count_logged(dir.path());
+    say(u"chimewick:   %1 messages in %2 s = %3 messages/s (%4 failed to connect)"_s.arg(copy.msg_lines)
+            .arg(ours_s, 0, 'f', 3)
+            .arg(total / ours_s, 0, 'f', 0)
+            .arg(failed));
+    say(u"logged %1 of %2: %3 lost; %4 of the plain sink's rate"_s.arg(logged)
+            .arg(total)
+            .arg(total - logged)
+            .arg(base_s / ours_s, 0, 'f', 2));
+}
+
+// Plain copy: a blocking socket sender in this process, a blocking receiver child.
+double plain_copy(const QString& src, const QString& dest) {
+    QProcess sink;
+    QByteArray out;
+    QObject::connect(&sink, &QProcess::readyReadStandardOutput, &sink, [&] { out += sink.readAllStandardOutput(); });
+    sink.start(QCoreApplication::applicationFilePath(), {u"sink-file"_s, u"127.0.40.7"_s, dest});
+    wait_until([&] { return out.contains("ready"); }, 10000);
+    const quint16 port = quint16(out.mid(out.indexOf("ready") + 6).trimmed().toUInt());
+    QElapsedTimer t;
+    t.start();
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    ::inet_pton(AF_INET, "127.0.40.7", &a.sin_addr);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+        return -1;
+    const int in = ::open(QFile::encodeName(src).constData(), O_RDONLY);
+    std::vector<char> buf(256 * 1024);
+    ssize_t n;
+    while ((n = ::read(in, buf.data(), buf.size())) > 0) {
+        ssize_t off = 0;
+        while (off < n) {
+            const ssize_t w = ::write(fd, buf.data() + off, size_t(n - off));
+            if (w <= 0)
+                return -1;
+            off += w;
+        }
+    }
+    ::close(in);
+    ::close(fd);
+    sink.waitForFinished(600000);
+    return t.nsecsElapsed() / 1e9;
+}
+
+struct FileRun {
+    double seconds = -1;
+    qint64 sender_peak = -1;
+    qint64 receiver_peak = -1;
+    bool intact = false;
+};
+
+FileRun chimewick_copy(const QString& src, qint64 size) {
+    FileRun r;
+    QTemporaryDir recv_dir(QDir::currentPath() + u"/bench-recv-XXXXXX"_s), send_dir;
+    Copy receiver;
+    if (!receiver.start(recv_dir.path(), u"127.0.40.5"_s))
+        return r;
+    const QString got = recv_dir.filePath(u"down/"_s + QFileInfo(src).fileName());
+
+    // The whole program: the send tool as a process of its own, timed from its start (so its
+    // start-up, the search and the message count against it) to the file in place.
+    QProcess sender;
+    sender.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    qint64 sender_peak = -1;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &sender, [&] {
+        const qint64 p = peak_kib(sender.processId());
+        if (p > 0)
+            sender_peak = p;
+    });
+    QElapsedTimer t;
+    t.start();
+    sender.start(kBinary, {u"--data-dir"_s, send_dir.path(), u"--bind"_s, u"127.0.40.6"_s, u"send"_s, u"--wait-ms"_s,
+                           u"0"_s, u"--to"_s, u"127.0.40.5"_s, u"--attach"_s, src, u"file"_s});
+    poll.start(20);
+    wait_until([&] { return !receiver.file_lines.isEmpty(); }, 1200000);
+    r.seconds = t.nsecsElapsed() / 1e9;
+    wait_until([&] { return sender.state() == QProcess::NotRunning; }, 60000);
+    poll.stop();
+    r.sender_peak = sender_peak;
+    receiver.stop();
+    r.receiver_peak = receiver.peak;
+    r.intact =
+        sender.exitCode() == 0 && QFileInfo(got).size() == size && receiver.file_lines.value(0).contains(" saved as ");
+    return r;
+}
+
+void run_file(qint64 mib) {
+    QTemporaryDir dir(QDir::currentPath() + u"/bench-file-XXXXXX"_s);
+    say(u"== file: %1 MiB over loopback (files in %2)"_s.arg(mib).arg(dir.path()));
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (char& c : block)
+        c = char(QRandomGenerator::global()->bounded(256));
+    const auto make = [&](const QString& path, qint64 n) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return;
+        for (qint64 i = 0; i < n; ++i)
+            f.write(block);
+    };
+    const QString small = dir.filePath(u"small.bin"_s), big = dir.filePath(u"big.bin"_s);
+    make(small, 64);
+    make(big, mib);
+    const qint64 size = mib << 20;
+
+    // Alternate the two, each starting with nothing waiting to be written back, and take medians.
+    std::vector<double> plain, ours_s, small_s;
+    FileRun ours, ours_small;
+    for (int round = 0; round < 5; ++round) {
+        ::sync();
+        plain.push_back(plain_copy(big, dir.filePath(u"plain-copy.bin"_s)));
+        QFile::remove(dir.filePath(u"plain-copy.bin"_s));
+        ::sync();
+        const FileRun r = chimewick_copy(big, size);
+        ours_s.push_back(r.intact ? r.seconds : 1e9);
+        if (round == 0 || r.sender_peak > ours.sender_peak || r.receiver_peak > ours.receiver_peak)
+            ours = r;
+        ::sync();
+        const FileRun rs = chimewick_copy(small, 64 << 20);
+        small_s.push_back(rs.intact ? rs.seconds : 1e9);
+        if (round == 0 || rs.sender_peak > ours_small.sender_peak || rs.receiver_peak > ours_small.receiver_peak)
+            ours_small = rs;
+    }
+    std::sort(plain.begin(), plain.end());
+    std::sort(ours_s.begin(), ours_s.end());
+    std::sort(small_s.begin(), small_s.end());
+    const double plain_s = plain[2];
+    ours.seconds = ours_s[2];
+    // The send tool's start-up, search and message cost the same for any file; the difference
+    // between the two sizes is what the transfer itself takes.
+    const double marginal = ours.seconds - small_s[2];
+    const double plain_marginal = plain_s * double(mib - 64) / double(mib);
+    const double mb = double(size) / 1e6;
+    say(u"plain socket copy: %1 s = %2 MB/s"_s.arg(plain_s, 0, 'f', 2).arg(mb / plain_s, 0, 'f', 0));
+    say(u"chimewick send:    %1 s = %2 MB/s (%3 of plain; file %4) (medians of 5; the tool's start-up included)"_s
+            .arg(ours.seconds, 0, 'f', 2)
+            .arg(mb / ours.seconds, 0, 'f', 0)
+            .arg(plain_s / ours.seconds, 0, 'f', 2)
+            .arg(ours.intact ? u"intact"_s : u"NOT intact"_s));
+    say(u"64 MiB with the same tool: %1 s; the last %2 MiB took %3 s = %4 MB/s (%5 of plain)"_s
+            .arg(small_s[2], 0, 'f', 2)
+            .arg(mib - 64)
+            .arg(marginal, 0, 'f', 2)
+            .arg(double(mib - 64) * 1048576 / 1e6 / marginal, 0, 'f', 0)
+            .arg(plain_marginal / marginal, 0, 'f', 2));
+    say(u"peak memory, 64 MiB file:  sender %1 MB, receiver %2 MB"_s.arg(ours_small.sender_peak / 1024.0, 0, 'f', 1)
+            .arg(ours_small.receiver_peak / 1024.0, 0, 'f', 1));
+    say(u"peak memory, %1 MiB file: sender %2 MB, receiver %3 MB"_s.arg(mib)
+            .arg(ours.sender_peak / 1024.0, 0, 'f', 1)
+            .arg(ours.receiver_peak / 1024.0, 0, 'f', 1));
+}
+
+void run_sweep() {
+    const int peers_n = 250;
+    say(u"== sweep: %1 simulated peers"_s.arg(peers_n));
+    std::vector<std::unique_ptr<QUdpSocket>> peers;
+    for (int k = 0; k < peers_n; ++k) {
+        auto s = std::make_unique<QUdpSocket>();
+        if (!s->bind(QHostAddress(u"127.0.41.%1"_s.arg(k + 2)), 6711, QAbstractSocket::DontShareAddress)) {
+            say(u"cannot bind peer %1"_s.arg(k));
+            return;
+        }
+        QUdpSocket* raw = s.get();
+        const QByteArray me = "peer" + QByteArray::number(k);
+        QObject::connect(raw, &QUdpSocket::readyRead, raw, [raw, me] {
+            while (raw->hasPendingDatagrams()) {
+                const QNetworkDatagram d = raw->receiveDatagram();
+                if (d.data().startsWith(';') && !d.data().startsWith(";-"))
+                    raw->writeDatagram(me, d.senderAddress(), 6711);
+            }
+        });
+        peers.push_back(std::move(s));
+    }
+    std::vector<double> base, ours;
+    for (int round = 0; round < 5; ++round) {
+        QUdpSocket bare;
+        bare.bind(QHostAddress(u"127.0.41.253"_s), 6711, QAbstractSocket::DontShareAddress);
+        bare.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4 << 20);
+        int answers = 0;
+        QObject::connect(&bare, &QUdpSocket::readyRead, &bare, [&] {
+            while (bare.hasPendingDatagrams()) {
+                bare.receiveDatagram();
+                ++answers;
+            }
+        });
+        QElapsedTimer t;
+        t.start();
+        for (int k = 1; k <= 254; ++k)
+            bare.writeDatagram(";bare", QHostAddress(u"127.0.41.%1"_s.arg(k)), 6711);
+        wait_until([&] { return answers >= peers_n; }, 10000);
+        base.push_back(t.nsecsElapsed() / 1e9);
+        bare.close();
+
+        QTemporaryDir dir;
+        cw::Messenger m(dir.path());
+        m.set_bind_address(QHostAddress(u"127.0.41.1"_s));
+        m.set_own_identity(u"Bench"_s);
+        m.start();
+        t.restart();
+        m.search_network();
+        const bool all = wait_until([&] { return m.directory().size() >= peers_n + 1; }, 10000);
+        ours.push_back(all ? t.nsecsElapsed() / 1e9 : -1);
+    }
+    std::sort(base.begin(), base.end());
+    std::sort(ours.begin(), ours.end());
+    say(u"bare socket: 250 answers after %1 ms (median of 5)"_s.arg(base[2] * 1000, 0, 'f', 1));
+    say(u"chimewick:   directory holds all 250 after %1 ms (median of 5; worst %2 ms)"_s.arg(ours[2] * 1000, 0, 'f', 1)
+            .arg(ours[4] * 1000, 0, 'f', 1));
+}
+
+int sink_msg(const QString& address) {
+    QTcpServer server;
+    server.setMaxPendingConnections(1000);
+    if (!server.listen(QHostAddress(address), 6713))
+        return 1;
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
+        while (QTcpSocket* s = server.nextPendingConnection()) {
+            QObject::connect(s, &QTcpSocket::readyRead, s, [s] { s->readAll(); });
+            QObject::connect(s, &QTcpSocket::disconnected, s, [s] {
+                std::fputc('C', stdout);
+                std::fflush(stdout);
+                s->deleteLater();
+            });
+        }
+    });
+    say(u"ready"_s);
+    return QCoreApplication::exec();
+}
+
+int sink_file(const QString& address, const QString& dest) {
+    const int ls = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    ::inet_pton(AF_INET, address.toLatin1().constData(), &a.sin_addr);
+    if (::bind(ls, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(ls, 1) != 0)
+        return 1;
+    socklen_t len = sizeof a;
+    ::getsockname(ls, reinterpret_cast<sockaddr*>(&a), &len);
+    say(u"ready %1"_s.arg(ntohs(a.sin_port)));
+    const int fd = ::accept(ls, nullptr, nullptr);
+    const int out = ::open(QFile::encodeName(dest).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char> buf(256 * 1024);
+    ssize_t n;
+    while ((n = ::read(fd, buf.data(), buf.size())) > 0)
+        if (::write(out, buf.data(), size_t(n)) != n)
+            return 1;
+    ::close(out);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString mode = args.value(1);
+    if (mode == u"sink-msg")
+        return sink_msg(args.value(2));
+    if (mode == u"sink-file")
+        return sink_file(args.value(2), args.value(3));
+    if (mode.isEmpty() || mode == u"burst")
+        run_burst();
+    if (mode.isEmpty() || mode == u"file")
+        run_file(args.value(2, u"1024"_s).toLongLong());
+    if (mode.isEmpty() || mode == u"sweep")
+        run_sweep();
+    return 0;
+}
