@@ -140,6 +140,12 @@ void Messenger::stop() {
     m_files->close();
 }
 
+void Messenger::set_connection_timeouts(int idle_ms, int file_header_ms) {
+    m_messages->set_idle_timeout_ms(idle_ms);
+    m_files->set_idle_timeout_ms(idle_ms);
+    m_files->set_header_timeout_ms(file_header_ms);
+}
+
 bool Messenger::listening() const {
     return m_udp && m_udp->state() == QAbstractSocket::BoundState && m_messages->isListening() &&
            m_files->isListening();

@@ -76,6 +76,9 @@ public:
     // Closes the listeners (no datagram is sent; see broadcast_leave).
     void stop();
     bool listening() const;
+    // How long an idle message or file connection, and a file header, may take (30 s, 30 s, 10 s
+    // unless changed).
+    void set_connection_timeouts(int idle_ms, int file_header_ms);
 
     // --- State ---
     MessageStore& store() { return *m_store; }

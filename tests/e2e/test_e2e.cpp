@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -81,6 +82,10 @@ private Q_SLOTS:
     void copies_find_each_other_and_exchange_messages() {
         Copy a(u"127.0.30.2"_s, u"Sales:Kim"_s), b(u"127.0.30.3"_s, u"Lee"_s);
         start_all({&a, &b});
+        // A fresh data folder gets its message files and its download folder.
+        QVERIFY(QFile::exists(b.dir.filePath(u"recv.txt"_s)));
+        QVERIFY(QFile::exists(b.dir.filePath(u"send.txt"_s)));
+        QVERIFY(QFileInfo(b.dir.filePath(u"down"_s)).isDir());
         const ToolRun who = tool(a, {u"who"_s, u"--wait-ms"_s, u"500"_s});
         QCOMPARE(who.status, 0);
         QCOMPARE(who.out, u"Sales:Kim\t127.0.0.1\nLee\t127.0.30.3\n"_s);
@@ -94,6 +99,11 @@ private Q_SLOTS:
         // The running copy kept the record of the send.
         QVERIFY(bytes_of(a.dir.filePath(u"send.txt"_s)).contains("Lee,"));
 
+        // An address works as a recipient too.
+        QCOMPARE(tool(a, {u"send"_s, u"--to"_s, u"127.0.30.3"_s, u"by address"_s}).status, 0);
+        QTRY_COMPARE(b.lines("MSG").size(), 2);
+        QVERIFY(b.lines("MSG")[1].contains("Sales:Kim: by address"));
+
         // Nobody reached: exit status 1.
         QCOMPARE(tool(a, {u"send"_s, u"--to"_s, u"Park"_s, u"x"_s}).status, 1);
 
@@ -102,9 +112,9 @@ private Q_SLOTS:
         for (int i = 0; i < 700; ++i)
             text += u"line %1 ......\n"_s.arg(i);
         QCOMPARE(tool(a, {u"send"_s, u"--to"_s, u"Lee"_s, text}).status, 0);
-        QTRY_COMPARE(b.lines("MSG").size(), 4);
-        QVERIFY(b.lines("MSG")[1].contains("**"));
-        QVERIFY(!b.lines("MSG")[3].contains("**"));
+        QTRY_COMPARE(b.lines("MSG").size(), 5);
+        QVERIFY(b.lines("MSG")[2].contains("**"));
+        QVERIFY(!b.lines("MSG")[4].contains("**"));
     }
 
     void automatic_replies_are_not_answered() {

@@ -164,6 +164,19 @@ private Q_SLOTS:
         QCOMPARE(listing(m_dir->path()), QStringList());
     }
 
+    void stalled_transfer_is_given_up() {
+        m_server->set_idle_timeout_ms(300);
+        QSignalSpy finished(m_server.get(), &cw::FileServer::receive_finished);
+        auto* s = new QTcpSocket(this);
+        s->bind(QHostAddress(kClient), 0);
+        connect(s, &QTcpSocket::connected, s, [s] { s->write(cw::file_header_line(u"stall.bin"_s, 9000) + "part"); });
+        s->connectToHost(kServer, 6715);
+        QVERIFY(finished.wait());
+        QVERIFY(!finished[0][2].toBool());
+        QTRY_COMPARE(s->state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(listing(m_down), QStringList());
+    }
+
     void missing_download_folder_falls_back() {
         QDir(m_down).removeRecursively();
         QSignalSpy finished(m_server.get(), &cw::FileServer::receive_finished);

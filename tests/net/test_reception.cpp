@@ -133,6 +133,16 @@ private Q_SLOTS:
         qDeleteAll(idle);
     }
 
+    void idle_connection_is_closed_and_what_it_sent_counts() {
+        m->set_connection_timeouts(300, 300);
+        QSignalSpy arrived(m.get(), &cw::Messenger::message_arrived);
+        QTcpSocket* idle = cwtest::raw_send(kPeer, kMe, 6713, message(u"never closed"_s), this, true);
+        QSignalSpy closed(idle, &QTcpSocket::disconnected);
+        QVERIFY(closed.wait());
+        QCOMPARE(arrived.size(), 1);
+        QCOMPARE(last_received().last(), u"never closed"_s);
+    }
+
     void attachment_line_announces_a_file() {
         QSignalSpy result(m.get(), &cw::Messenger::result_text_changed);
         QSignalSpy arrived(m.get(), &cw::Messenger::message_arrived);
