@@ -188,6 +188,14 @@ void run_standalone(const Options& options, const ToolRequest& req, QTextStream&
     delete state;
     report_listen_failures(*m, err);
     m->start();
+    // Interrupted, the short-lived copy still takes itself off the others' lists.
+    auto* quit_signals = new QuitSignals(m);
+    QObject::connect(quit_signals, &QuitSignals::quit, m, [m, status] {
+        *status = 1;
+        m->broadcast_leave();
+        m->stop();
+        QCoreApplication::quit();
+    });
     auto done = [m, &out, &err, status](const QJsonObject& answer) {
         *status = print_answer(answer, out, err);
         m->broadcast_leave();

@@ -6,8 +6,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <memory>
 #include <QTextStream>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
