@@ -4,6 +4,7 @@
 #include "gui/group_list_window.h"
 #include "gui/icon_window.h"
 #include "gui/notice_window.h"
+#include "gui/special_chars_window.h"
 #include "messaging/groups.h"
 #include "messaging/message_text.h"
 #include "net/messenger.h"
@@ -94,6 +95,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOn
     setWindowTitle(u"Chimewick II"_s);
     build();
     connect_actions();
+    build_compose();
     apply_language();
     resize(368, 494);
 }
@@ -462,6 +464,7 @@ void TForm1::apply_language() {
     StatusBar1->setPanelText(2, L(1, 54));
     BitBtn36->setToolTip(L(0, 47));
     BitBtn37->setToolTip(L(0, 49));
+    show_modes();
 }
 
 void TForm1::apply_colors(const ColorSettings& c) {
@@ -867,6 +870,7 @@ void TForm1::attach_messenger(Messenger* m) {
     if (m_store && !m_store->List1().isEmpty())
         show_received(m_store->recv_index);
     flags().sent_view_fresh = m_store && !m_store->List2().isEmpty();
+    attach_compose(m);
 }
 
 void TForm1::on_message_arrived(const ArrivedMessage& message) {
@@ -963,6 +967,10 @@ void TForm1::Timer1Timer() {
     if (Form12 && form12_close) {
         form12_close = false;
         Form12->deleteLater();
+    }
+    if (Form16 && form16_close) {
+        form16_close = false;
+        Form16->deleteLater();
     }
 
     const QDateTime now = Clock::current();
@@ -1476,6 +1484,8 @@ void TForm1::connect_actions() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (compose_event(watched, event))
+        return true;
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         // The window sees keys before its controls.

@@ -19,6 +19,7 @@ class QProgressBar;
 class QSplitter;
 class QToolButton;
 class QFrame;
+class QPrinter;
 
 namespace cw {
 
@@ -29,6 +30,11 @@ struct SendOutcome;
 class TForm4;
 class TForm12;
 class TForm13;
+class TForm3;
+class TForm9;
+class TForm10;
+class TForm11;
+class TForm16;
 
 // The main window: message viewer above, compose box below, users and recipients on the left.
 class TForm1 : public QWidget {
@@ -163,12 +169,52 @@ public:
     void layout_for_size(); // the resize rules
     void exit_program();    // tray menu exit
 
+    // ---- Composing aids and the message-side windows (main_window_compose.cpp) ----
+    QFrame* Panel10;                                                 // attachment strip
+    QLineEdit* Edit5;                                                // "[Attachment] " + file name
+    QToolButton* BitBtn46;                                           // cancel the attachment
+    QToolButton* Button1;                                            // find a computer by address (diagnostic view)
+    QAction *N11, *N21, *N31, *Ctrl41, *N51, *N61, *N71, *N81, *N91; // Ctrl+1..9 under "My Msg"
+    TForm3* Form3 = nullptr;
+    TForm9* Form9 = nullptr;
+    TForm10* Form10 = nullptr;
+    TForm11* Form11 = nullptr;
+    QPointer<TForm16> Form16;
+    // The print dialog; tests replace it. True to print.
+    std::function<bool(QPrinter&)> confirm_print;
+    void reply();
+    void reply_all();
+    void forward();
+    void recipients_from_sent();
+    void append_compose_line(const QString& text);
+    void my_messages();
+    void insert_my_message(int k); // Ctrl+k, counted from 1
+    void attach_file();
+    void take_dropped_file(const QString& path);
+    void show_attachment_state();
+    void cancel_attachment();
+    void print_box(Memo* box);
+    void open_from_selection(Memo* box);
+    void open_attachment();
+    void home_clicked();
+    void edit_home();
+    void toggle_absent();
+    void toggle_autoforward();
+    void toggle_no_popup();
+    void show_modes();
+    void send_to_ip();
+    void open_special_chars();
+    void find_computer_by_name();
+    void find_computer_by_address();
+
 Q_SIGNALS:
     void newMessageRequested();
     void exitRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Keys, clicks and drops of the composing aids; true when handled.
+    bool compose_event(QObject* watched, QEvent* event);
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -181,6 +227,9 @@ private:
     QToolButton* button(const char* name, const char* icon, QWidget* parent);
     void set_tray_icon(bool alternate);
     void remove_recipients(bool selected_only, bool clear_result_first);
+    void build_compose();
+    void attach_compose(Messenger* m);
+    void ensure_compose_windows();
 
     MessageStore* m_store = nullptr;
     Messenger* m_messenger = nullptr;
