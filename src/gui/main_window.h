@@ -206,6 +206,7 @@ public:
     void open_special_chars();
     void find_computer_by_name();
     void find_computer_by_address();
+    void ensure_compose_windows(); // the windows are made once the data folder is known
 
 Q_SIGNALS:
     void newMessageRequested();
@@ -229,7 +230,6 @@ private:
     void remove_recipients(bool selected_only, bool clear_result_first);
     void build_compose();
     void attach_compose(Messenger* m);
-    void ensure_compose_windows();
 
     MessageStore* m_store = nullptr;
     Messenger* m_messenger = nullptr;

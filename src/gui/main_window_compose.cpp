@@ -197,7 +197,7 @@ void TForm1::build_compose() {
     // Shown and hidden together with the diagnostic lists.
     connect(Label7, &ClickLabel::doubleClicked, this, [this] {
         Button1->setGeometry(width() - 170, 172, 170, 20);
-        Button1->setVisible(ListBox6->isVisible());
+        Button1->setVisible(!ListBox6->isHidden());
         Button1->raise();
     });
 }
