@@ -120,6 +120,7 @@ private Q_SLOTS:
     void automatic_replies_are_not_answered() {
         Copy a(u"127.0.30.4"_s, u"Kim"_s), b(u"127.0.30.5"_s, u"Lee"_s);
         start_all({&a, &b});
+        QCOMPARE(tool(a, {u"who"_s, u"--wait-ms"_s, u"300"_s}).out.count(u'\n'), 2);
         // Sending ends absent mode, so the sender answers with its auto-forward memo instead.
         QCOMPARE(tool(a, {u"mode"_s, u"--forward"_s, u"on"_s, u"--memo"_s, u"out until 3"_s}).status, 0);
         QCOMPARE(tool(b, {u"mode"_s, u"--absent"_s, u"on"_s}).out, u"absent\ton\nforward\toff\nno_popup\toff\n"_s);
@@ -146,6 +147,7 @@ private Q_SLOTS:
             data += char(i * 7);
         QTemporaryDir src;
         put(src.filePath(u"보고서.bin"_s), data);
+        QCOMPARE(tool(a, {u"who"_s, u"--wait-ms"_s, u"300"_s}).out.count(u'\n'), 4);
         const ToolRun send =
             tool(a, {u"send"_s, u"--wait-ms"_s, u"3000"_s, u"--to"_s, u"Lee"_s, u"--to"_s, u"Choi"_s, u"--to"_s,
                      u"Park"_s, u"--attach"_s, src.filePath(u"보고서.bin"_s), u"the report"_s});
