@@ -535,7 +535,7 @@ private Q_SLOTS:
 
         // The book is in force at once: a send to "@Lee" reaches the peer.
         QSignalSpy got(m_peer.get(), &cw::Messenger::message_arrived);
-        m_form->ListBox2->takeItem(0);
+        delete m_form->ListBox2->takeItem(0);
         m_form->Memo2->setPlainText(u"over the internet"_s);
         m_form->BitBtn1->click();
         QTRY_COMPARE(got.size(), 1);
