@@ -464,7 +464,7 @@ void TForm1::apply_language() {
     StatusBar1->setPanelText(2, L(1, 54));
     BitBtn36->setToolTip(L(0, 47));
     BitBtn37->setToolTip(L(0, 49));
-    show_modes();
+    dress_compose();
 }
 
 void TForm1::apply_colors(const ColorSettings& c) {

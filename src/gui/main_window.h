@@ -202,6 +202,7 @@ public:
     void toggle_autoforward();
     void toggle_no_popup();
     void show_modes();
+    void dress_compose(); // the language table onto the message-side windows that exist
     void send_to_ip();
     void open_special_chars();
     void find_computer_by_name();

@@ -458,6 +458,18 @@ void TForm1::show_modes() {
     N10->setChecked(flags().no_popup_on);
 }
 
+void TForm1::dress_compose() {
+    if (Form3) {
+        Form3->dress();
+        Form9->dress();
+        Form10->dress();
+        Form11->dress();
+    }
+    if (Form16)
+        Form16->dress();
+    show_modes();
+}
+
 void TForm1::toggle_absent() {
     if (m_messenger)
         m_messenger->set_absent_on(!m_messenger->absent_on());

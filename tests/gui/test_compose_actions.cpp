@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -559,6 +560,22 @@ private Q_SLOTS:
         m_form->BitBtn35->click();
         QVERIFY(m_form->Form16);
         QVERIFY(!m_form->form16_close);
+    }
+
+    void language_change_dresses_the_windows() {
+        QStringList lines;
+        for (QStringView l : cw::builtin_language_lines())
+            lines << l.toString();
+        lines[lines.indexOf(u"[9]"_s) + 1] = u"나만의 메시지"_s;
+        lines[lines.indexOf(u"[13]"_s) + 3] = u"이모티콘"_s;
+        cw::language().parse(lines);
+        m_form->BitBtn35->click();
+        m_form->BitBtn36->click();
+        m_form->apply_language();
+        cw::language().read_default_language();
+        QCOMPARE(m_form->Form9->windowTitle(), u"나만의 메시지"_s);
+        QCOMPARE(m_form->Form16->PageControl1->tabText(1), u"이모티콘"_s);
+        QCOMPARE(m_form->BitBtn36->toolTip(), u"Off Absent"_s); // the mode's hint, not the idle one
     }
 
     void find_a_computer() {
