@@ -4,7 +4,7 @@
 #include "gui/group_list_window.h"
 #include "gui/icon_window.h"
 #include "gui/notice_window.h"
-#include "gui/special_chars_window.h"
+#include "gui/character_table_window.h"
 #include "messaging/groups.h"
 #include "messaging/message_text.h"
 #include "net/messenger.h"

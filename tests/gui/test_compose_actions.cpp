@@ -8,7 +8,7 @@
 #include "gui/notice_window.h"
 #include "gui/print_text.h"
 #include "gui/send_to_ip_window.h"
-#include "gui/special_chars_window.h"
+#include "gui/character_table_window.h"
 #include "messaging/message_text.h"
 #include "net/messenger.h"
 #include "platform/desktop.h"

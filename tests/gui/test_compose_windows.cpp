@@ -2,7 +2,7 @@
 #include "gui/attach_window.h"
 #include "gui/my_messages_window.h"
 #include "gui/send_to_ip_window.h"
-#include "gui/special_chars_window.h"
+#include "gui/character_table_window.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "settings/language_table.h"

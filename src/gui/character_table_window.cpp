@@ -1,4 +1,4 @@
-#include "gui/special_chars_window.h"
+#include "gui/character_table_window.h"
 
 #include "settings/language_table.h"
 
