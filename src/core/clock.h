@@ -27,4 +27,13 @@ private:
     QDateTime m_now;
 };
 
+// Sets the computer's clock (the platform layer has the real one). Tests install a fake: they
+// never change the machine's clock.
+class ClockSetter {
+public:
+    virtual ~ClockSetter() = default;
+    // False with the reason when the clock was not set.
+    virtual bool set_utc(const QDateTime& utc, QString* error) = 0;
+};
+
 } // namespace cw

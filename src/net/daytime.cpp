@@ -34,16 +34,6 @@ std::optional<QDateTime> parse_daytime_answer(const QString& answer) {
     return QDateTime(qd, qt, QTimeZone::utc());
 }
 
-bool SystemClockSetter::set_utc(const QDateTime& utc, QString* error) {
-    timespec ts{};
-    ts.tv_sec = static_cast<time_t>(utc.toSecsSinceEpoch());
-    if (::clock_settime(CLOCK_REALTIME, &ts) == 0)
-        return true;
-    if (error)
-        *error = QString::fromLocal8Bit(std::strerror(errno));
-    return false;
-}
-
 const std::array<TimeServer, 3>& time_servers() {
     static const std::array<TimeServer, 3> servers{{
         {"time.nist.gov", "time.nist.gov"},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clock.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QTcpSocket>
@@ -12,19 +14,6 @@ namespace cw {
 // The Daytime answer (NIST form "JJJJJ YY-MM-DD HH:MM:SS ...") as a UTC time: field 2 is the date
 // with "20" put before it, field 3 the time of day. nullopt when they do not convert.
 std::optional<QDateTime> parse_daytime_answer(const QString& answer);
-
-// Sets the computer's clock. Tests install a fake; the system one needs the right to do it.
-class ClockSetter {
-public:
-    virtual ~ClockSetter() = default;
-    // False with the reason when the clock was not set.
-    virtual bool set_utc(const QDateTime& utc, QString* error) = 0;
-};
-
-class SystemClockSetter final : public ClockSetter {
-public:
-    bool set_utc(const QDateTime& utc, QString* error) override;
-};
 
 struct TimeServer {
     const char* shown; // text of the list entry
