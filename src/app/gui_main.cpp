@@ -95,9 +95,16 @@ int run_gui(const Options& options) {
             return;
         quitting = true;
         copy.shut_down();
-        QApplication::quit();
+        // Not quit(): that asks every window to close first, and the main window's close box
+        // only minimises.
+        QCoreApplication::exit(0);
     };
-    QObject::connect(&quit_signals, &QuitSignals::quit, &copy, quit);
+    // SIGTERM, SIGINT, SIGHUP (log-off): the window's exit steps, without the password.
+    QObject::connect(&quit_signals, &QuitSignals::quit, &copy, [&] {
+        if (form)
+            form->exit_program();
+        quit();
+    });
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, &copy, [&copy] { copy.shut_down(); });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &copy, [&copy] { copy.shut_down(); });
     QObject::connect(&copy, &RunningCopy::quit_requested, &copy, [&] {
