@@ -1364,7 +1364,7 @@ void TForm1::connect_actions() {
         PopupMenu4->popup(ListBox9->mapToGlobal(pos));
     });
     connect(Label7, &ClickLabel::doubleClicked, this, [this] {
-        const bool show = !ListBox6->isVisible();
+        const bool show = ListBox6->isHidden();
         ListBox3->setGeometry(width() - 170, 20, 90, 150);
         ListBox6->setGeometry(width() - 80, 20, 80, 150);
         ListBox3->setVisible(show);
