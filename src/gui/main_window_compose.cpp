@@ -2,12 +2,12 @@
 // opening addresses, the reply modes, and the send-to-IP and special characters windows.
 #include "gui/attach_window.h"
 #include "gui/autoforward_window.h"
+#include "gui/character_table_window.h"
 #include "gui/icon_window.h"
 #include "gui/main_window.h"
 #include "gui/my_messages_window.h"
 #include "gui/print_text.h"
 #include "gui/send_to_ip_window.h"
-#include "gui/character_table_window.h"
 #include "messaging/compose.h"
 #include "net/messenger.h"
 #include "platform/desktop.h"
@@ -281,10 +281,16 @@ void TForm1::append_compose_line(const QString& text) {
     Memo2->moveCursor(QTextCursor::End);
 }
 
-static void fill_reply(TForm1* form, const ReplySender& sender, const QStringList& viewer) {
+// Reply and reply to all: the sender (remembered with its address when outside the network) and
+// the reply header in the compose box.
+static ReplySender fill_reply(TForm1* form, TForm3* ip_window, const QStringList& viewer) {
+    const ReplySender sender = reply_sender(viewer[0]);
+    if (!sender.address.isEmpty())
+        ip_window->remember_sender(sender.recipient, sender.address);
     form->Memo2->setLines({reply_header(sender.recipient, viewer.value(1)), QString()});
     form->Memo2->setFocus();
     form->Memo2->moveCursor(QTextCursor::End);
+    return sender;
 }
 
 void TForm1::reply() {
@@ -297,11 +303,7 @@ void TForm1::reply() {
         return;
     }
     ensure_compose_windows();
-    const ReplySender sender = reply_sender(viewer[0]);
-    if (!sender.address.isEmpty())
-        Form3->remember_sender(sender.recipient, sender.address);
-    check_item(sender.recipient);
-    fill_reply(this, sender, viewer);
+    check_item(fill_reply(this, Form3, viewer).recipient);
     refresh_recipient_count();
 }
 
@@ -313,10 +315,7 @@ void TForm1::reply_all() {
         return;
     }
     ensure_compose_windows();
-    const ReplySender sender = reply_sender(viewer[0]);
-    if (!sender.address.isEmpty())
-        Form3->remember_sender(sender.recipient, sender.address);
-    fill_reply(this, sender, viewer);
+    const ReplySender sender = fill_reply(this, Form3, viewer);
     for (const QString& r : reply_all_recipients(Memo4->lines().value(0), sender.recipient, Edit2->text()))
         ListBox2->addItem(r);
     refresh_recipient_count();

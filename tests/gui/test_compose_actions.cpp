@@ -3,12 +3,12 @@
 #include "file_helpers.h"
 #include "gui/attach_window.h"
 #include "gui/autoforward_window.h"
+#include "gui/character_table_window.h"
 #include "gui/main_window.h"
 #include "gui/my_messages_window.h"
 #include "gui/notice_window.h"
 #include "gui/print_text.h"
 #include "gui/send_to_ip_window.h"
-#include "gui/character_table_window.h"
 #include "messaging/message_text.h"
 #include "net/messenger.h"
 #include "platform/desktop.h"
@@ -31,6 +31,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "net/net_helpers.h"
 #include <QTimer>
 #include <QToolButton>
 
@@ -64,13 +66,6 @@ class TestComposeActions : public QObject {
     std::unique_ptr<cw::Messenger> m_me, m_peer;
     std::unique_ptr<cw::TForm1> m_form;
 
-    static std::unique_ptr<cw::Messenger> copy(const QString& dir, const QString& address, const QString& id) {
-        auto m = std::make_unique<cw::Messenger>(dir);
-        m->set_bind_address(QHostAddress(address));
-        m->set_own_identity(id);
-        return m;
-    }
-
     // Both copies know each other.
     void meet() {
         for (cw::Messenger* m : {m_me.get(), m_peer.get()}) {
@@ -98,8 +93,8 @@ private Q_SLOTS:
         cw::flags() = cw::ProgramFlags{};
         m_dir1 = std::make_unique<QTemporaryDir>();
         m_dir2 = std::make_unique<QTemporaryDir>();
-        m_me = copy(m_dir1->path(), u"127.0.41.2"_s, u"Sales:Me"_s);
-        m_peer = copy(m_dir2->path(), u"127.0.41.3"_s, u"Lee"_s);
+        m_me = cwtest::messenger_on(m_dir1->path(), u"127.0.41.2"_s, u"Sales:Me"_s);
+        m_peer = cwtest::messenger_on(m_dir2->path(), u"127.0.41.3"_s, u"Lee"_s);
         QVERIFY(m_me->start());
         QVERIFY(m_peer->start());
         m_form = std::make_unique<cw::TForm1>();

@@ -1,14 +1,14 @@
 // The message-side windows on their own: my messages, attach, send to IP, special characters.
+#include "file_helpers.h"
 #include "gui/attach_window.h"
+#include "gui/character_table_window.h"
 #include "gui/my_messages_window.h"
 #include "gui/send_to_ip_window.h"
-#include "gui/character_table_window.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "settings/language_table.h"
 #include "text/cp949.h"
 #include "text/text_file.h"
-#include "file_helpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -243,7 +243,8 @@ private Q_SLOTS:
         w.Edit2->setText(u"Choi"_s);
         w.BitBtn2->click();
         w.BitBtn1->click();
-        QCOMPARE(cwtest::bytes_of(path), cw::to_cp949(u"203.0.113.7:Kim\r\n198.51.100.2:본사:이\r\n1.2.3.4:Choi\r\n"_s));
+        QCOMPARE(cwtest::bytes_of(path),
+                 cw::to_cp949(u"203.0.113.7:Kim\r\n198.51.100.2:본사:이\r\n1.2.3.4:Choi\r\n"_s));
     }
 
     void special_characters_tables() {

@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "net/net_helpers.h"
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -21,13 +23,6 @@ class TestMainWindowNet : public QObject {
     std::unique_ptr<QTemporaryDir> m_dir1, m_dir2;
     std::unique_ptr<cw::Messenger> m_me, m_peer;
     std::unique_ptr<cw::TForm1> m_form;
-
-    static std::unique_ptr<cw::Messenger> copy(const QString& dir, const QString& address, const QString& id) {
-        auto m = std::make_unique<cw::Messenger>(dir);
-        m->set_bind_address(QHostAddress(address));
-        m->set_own_identity(id);
-        return m;
-    }
 
     void peer_knows_me() {
         QSignalSpy done(m_peer.get(), &cw::Messenger::search_finished);
@@ -47,8 +42,8 @@ private Q_SLOTS:
         cw::flags() = cw::ProgramFlags{};
         m_dir1 = std::make_unique<QTemporaryDir>();
         m_dir2 = std::make_unique<QTemporaryDir>();
-        m_me = copy(m_dir1->path(), u"127.0.40.2"_s, u"Sales:Me"_s);
-        m_peer = copy(m_dir2->path(), u"127.0.40.3"_s, u"Sales:Lee"_s);
+        m_me = cwtest::messenger_on(m_dir1->path(), u"127.0.40.2"_s, u"Sales:Me"_s);
+        m_peer = cwtest::messenger_on(m_dir2->path(), u"127.0.40.3"_s, u"Sales:Lee"_s);
         QVERIFY(m_me->start());
         QVERIFY(m_peer->start());
         m_form = std::make_unique<cw::TForm1>();

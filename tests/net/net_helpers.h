@@ -3,6 +3,8 @@
 // Small loopback fixtures for the network tests: a raw client that writes bytes, a raw server
 // that keeps what each connection sent, and a UDP peer.
 
+#include "net/messenger.h"
+
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QTcpServer>
@@ -10,6 +12,15 @@
 #include <QUdpSocket>
 
 namespace cwtest {
+
+// A copy of the engine on its own loopback address, not started.
+inline std::unique_ptr<cw::Messenger> messenger_on(const QString& dir, const QString& address,
+                                                   const QString& identity) {
+    auto m = std::make_unique<cw::Messenger>(dir);
+    m->set_bind_address(QHostAddress(address));
+    m->set_own_identity(identity);
+    return m;
+}
 
 // Connects from `from`, writes the bytes, and closes (unless keep_open).
 inline QTcpSocket* raw_send(const QString& from, const QString& to, quint16 port, const QByteArray& bytes,
