@@ -1,5 +1,8 @@
+#include "calendar/diary_files.h"
+#include "messaging/message_text.h"
 #include "settings/language_table.h"
 #include "text/cp949.h"
+#include "text/text_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -180,6 +183,69 @@ private Q_SLOTS:
         put(b.filePath(u"korean.txt"_s), "[0]");
         QDir(a.path()).mkpath(u"folder.txt"_s);
         QCOMPARE(cw::language_list({a.path(), b.path()}), (QStringList{u"default"_s, u"korean"_s, u"english"_s}));
+    }
+
+    // The Korean file that ships with the program: read the way the program reads it (CP949, CR LF),
+    // it must give a text for every entry the built-in table has, and nothing beyond them.
+    void shipped_korean_fills_every_entry() {
+        const QString path = QStringLiteral(CW_SOURCE_DATA_DIR) + u"/lang/korean.txt"_s;
+        const QByteArray raw = bytes_of(path);
+        QVERIFY2(!raw.isEmpty(), qPrintable(path));
+        QVERIFY(!raw.startsWith("\xEF\xBB\xBF")); // plain CP949, as a Korean Windows PC keeps it
+        QCOMPARE(raw.count("\r\n"), raw.count('\n'));
+        const auto lines = cw::read_lines(path);
+        QVERIFY(lines);
+        QCOMPARE(lines->size(), qsizetype(cw::builtin_language_lines().size()));
+
+        cw::LanguageTable english, korean;
+        english.read_default_language();
+        korean.parse(*lines);
+        QStringList untranslated;
+        for (int s = 0; s < cw::kLangSections; ++s) {
+            for (int i = 0; i < cw::kLangEntries; ++i) {
+                const QString e = english.entry(s, i);
+                const QString k = korean.entry(s, i);
+                QVERIFY2(e.isEmpty() == k.isEmpty(), qPrintable(u"[%1][%2] %3"_s.arg(s).arg(i).arg(k)));
+                QVERIFY2(!k.contains(QChar::ReplacementCharacter), qPrintable(u"[%1][%2]"_s.arg(s).arg(i)));
+                if (i == 0)
+                    QCOMPARE(k, e); // section headers
+                else if (!e.isEmpty() && k == e)
+                    untranslated << e;
+            }
+        }
+        // Only names stay as they are.
+        QCOMPARE(untranslated, (QStringList{u"Chimewick II"_s, u"IP"_s}));
+        QCOMPARE(korean.entry(0, 1), u"한국어"_s);
+        QCOMPARE(korean.entry(1, 32), u"개인일정 달력"_s);
+        QCOMPARE(korean.entry(1, 55), u"암호걸기"_s);
+        QCOMPARE(korean.entry(6, 1), u"일정 관리"_s);
+    }
+
+    // Korean words that end up in messages, datagrams and files must still mean the same thing to
+    // copies that read them with other rules.
+    void shipped_korean_words_that_travel() {
+        const auto lines = cw::read_lines(QStringLiteral(CW_SOURCE_DATA_DIR) + u"/lang/korean.txt"_s);
+        QVERIFY(lines);
+        cw::LanguageTable k;
+        k.parse(*lines);
+        // The attachment line a Korean copy sends is recognised by every copy.
+        QVERIFY(cw::is_attachment_line(u'[' + k.entry(0, 34) + u"] 보고서.hwp"_s));
+        QCOMPARE(k.entry(0, 3), cw::kAbsentMarkerSent.toString());
+        // The co-recipients word must not split the name list that follows it.
+        QVERIFY(!k.entry(0, 53).contains(u',') && !k.entry(0, 53).contains(u':'));
+        // A memorial row added through the Korean window uses the combo texts as its calendar marker.
+        cw::HolidayTable rows;
+        QVERIFY(cw::parse_holiday_rows({k.entry(8, 6) + u";05;08;어버이날;0;"_s, k.entry(8, 7) + u";08;15;추석;1;"_s},
+                                       u"memorial.txt"_s, rows)
+                    .isEmpty());
+        bool check = false;
+        QStringList names;
+        quint16 red = 0;
+        QVERIFY(cw::read_memorial_info_with_lunar(2024, 5, 8, 2024, 4, 1, &check, &names, &red, rows));
+        QCOMPARE(names, QStringList{u"어버이날"_s});
+        names.clear();
+        QVERIFY(cw::read_memorial_info_with_lunar(2024, 9, 17, 2024, 8, 15, &check, &names, &red, rows));
+        QCOMPARE(names, QStringList{u"추석"_s});
     }
 
     void readers_see_whole_entries() {
