@@ -52,6 +52,7 @@ void create_main_window(TForm1& form, RunningCopy& copy) {
     StartupState& s = copy.state();
     Messenger& m = *copy.messenger();
     form.data_dir = s.data_dir;
+    form.lang_name = s.lang_name;
     form.Edit2->setText(QSysInfo::machineHostName());
     form.Edit3->setText(form.Edit2->text());
     if (s.networks) {

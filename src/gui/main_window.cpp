@@ -1,10 +1,11 @@
 #include "gui/main_window.h"
 
 #include "clock.h"
+#include "gui/about_window.h"
+#include "gui/character_table_window.h"
 #include "gui/group_list_window.h"
 #include "gui/icon_window.h"
 #include "gui/notice_window.h"
-#include "gui/character_table_window.h"
 #include "messaging/groups.h"
 #include "messaging/message_text.h"
 #include "net/messenger.h"
@@ -1135,6 +1136,7 @@ void TForm1::connect_actions() {
     ProgramFlags& f = flags();
     Q_UNUSED(f);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(BitBtn12, &QToolButton::clicked, this, [this] { show_about(this, lang_name, [this] { push_down(); }); });
 
     // Received side.
     connect(BitBtn39, &QToolButton::clicked, this, [this] {
@@ -1517,7 +1519,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         }
         if (key->key() == Qt::Key_F1) {
             push_down();
-            Desktop::open_path(data_dir + u"/ChimewickHelp.htm"_s);
+            open_help(lang_name);
             return true;
         }
         if (key->modifiers() & Qt::ControlModifier) {

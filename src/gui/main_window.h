@@ -101,6 +101,7 @@ public:
     bool small_h = false;
     bool form12_close = false, form14_close = false, form16_close = false;
     QString data_dir;
+    QString lang_name; // the language in force (help page, pictures)
 
     QPointer<TForm12> Form12;
     TForm13* Form13 = nullptr;
