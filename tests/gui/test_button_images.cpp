@@ -1,0 +1,256 @@
+// The button skins: the look-up rule, the initial pictures, the hover exchange and the state
+// pictures, on the main window's named buttons with a fixture folder of small bitmaps.
+#include "gui/button_images.h"
+#include "gui/main_window.h"
+#include "platform/dialogs.h"
+#include "program_flags.h"
+#include "settings/language_table.h"
+
+#include <QDir>
+#include <QEnterEvent>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+using cw::ButtonImages;
+
+namespace {
+
+// A bitmap of one colour per cell; the lower-left pixel carries the transparent key colour.
+void bitmap(const QString& path, QList<QColor> cells, int size = 16) {
+    QDir().mkpath(path.section(u'/', 0, -2));
+    QImage image(size * int(cells.size()), size, QImage::Format_RGB888);
+    for (int c = 0; c < cells.size(); ++c)
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                image.setPixelColor(c * size + x, y, cells[c]);
+    image.setPixelColor(0, size - 1, Qt::magenta);
+    QVERIFY(image.save(path, "BMP"));
+}
+
+QColor centre_colour(const QToolButton* b, QIcon::Mode mode = QIcon::Normal) {
+    const QImage i = b->icon().pixmap(b->iconSize(), 1.0, mode).toImage();
+    return i.pixelColor(i.width() / 2, i.height() / 2);
+}
+
+} // namespace
+
+class TestButtonImages : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<cw::TForm1> m_form;
+    std::unique_ptr<ButtonImages> m_images;
+    bool m_absent = false;
+
+    QString base() const { return m_dir->path(); }
+    QString file(const QString& rel) const { return base() + u'/' + rel; }
+    void enter(QToolButton* b) {
+        QEnterEvent e(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QCoreApplication::sendEvent(b, &e);
+    }
+    void leave(QToolButton* b) {
+        QEvent e(QEvent::Leave);
+        QCoreApplication::sendEvent(b, &e);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        cw::language().read_default_language();
+        cw::Dialogs::set_unattended(true);
+    }
+
+    void init() {
+        cw::flags() = cw::ProgramFlags{};
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_form = std::make_unique<cw::TForm1>();
+        m_images = std::make_unique<ButtonImages>(m_form.get(), QStringList{base()});
+        m_absent = false;
+        ButtonImages::States states;
+        states.absent = [this] { return m_absent; };
+        m_images->set_states(states);
+        m_images->watch_hover();
+    }
+
+    void cleanup() {
+        m_images.reset();
+        m_form.reset();
+    }
+
+    void lookup_data() {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("lang_name");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expect"); // relative to the base, empty for none
+        const QStringList korean_set{u"img-korean/img19.bmp"_s, u"img/img19.bmp"_s, u"img/img20.bmp"_s};
+        QTest::newRow("no folder") << QStringList{} << u"korean"_s << u"img19"_s << QString();
+        QTest::newRow("korean folder first") << korean_set << u"korean"_s << u"img19"_s << u"img-korean/img19.bmp"_s;
+        QTest::newRow("korean folder lacks the hover picture")
+            << korean_set << u"korean"_s << u"img20"_s << u"img/img20.bmp"_s;
+        QTest::newRow("default never reads img-default") << QStringList{u"img-default/img19.bmp"_s, u"img/img19.bmp"_s}
+                                                         << u"default"_s << u"img19"_s << u"img/img19.bmp"_s;
+        QTest::newRow("empty language name")
+            << QStringList{u"img-/img19.bmp"_s, u"img/img19.bmp"_s} << QString() << u"img19"_s << u"img/img19.bmp"_s;
+        QTest::newRow("language name leaving the folder")
+            << QStringList{u"img/img19.bmp"_s} << u"../img"_s << u"img19"_s << u"img/img19.bmp"_s;
+        QTest::newRow("a disabled picture")
+            << QStringList{u"img/img37d.bmp"_s} << u"english"_s << u"img37d"_s << u"img/img37d.bmp"_s;
+    }
+    void lookup() {
+        QFETCH(QStringList, files);
+        QFETCH(QString, lang_name);
+        QFETCH(QString, name);
+        QFETCH(QString, expect);
+        for (const QString& f : files)
+            bitmap(file(f), {Qt::red});
+        QCOMPARE(ButtonImages::image_file({base()}, lang_name, name), expect.isEmpty() ? QString() : file(expect));
+    }
+
+    // The data folder's set comes before the installed one, file by file.
+    void later_base_fills_in() {
+        QTemporaryDir installed;
+        bitmap(file(u"img/img19.bmp"_s), {Qt::red});
+        bitmap(installed.filePath(u"img/img19.bmp"_s), {Qt::blue});
+        bitmap(installed.filePath(u"img-korean/img20.bmp"_s), {Qt::blue});
+        const QStringList bases{base(), installed.path()};
+        QCOMPARE(ButtonImages::image_file(bases, u"korean"_s, u"img19"_s), file(u"img/img19.bmp"_s));
+        QCOMPARE(ButtonImages::image_file(bases, u"korean"_s, u"img20"_s),
+                 installed.filePath(u"img-korean/img20.bmp"_s));
+    }
+
+    void no_folder_keeps_the_theme() {
+        const qint64 before = m_form->BitBtn1->icon().cacheKey();
+        m_images->set_language(u"korean"_s);
+        m_images->Initbutton();
+        enter(m_form->BitBtn1);
+        leave(m_form->BitBtn1);
+        QCOMPARE(m_form->BitBtn1->icon().cacheKey(), before);
+        QCOMPARE(ButtonImages::glyph_file(m_form->BitBtn1), QString());
+    }
+
+    void initial_pictures() {
+        bitmap(file(u"img/img10.bmp"_s), {Qt::red}); // not an initial picture
+        bitmap(file(u"img/img39.bmp"_s), {Qt::green});
+        bitmap(file(u"img/img4.bmp"_s), {Qt::yellow});
+        bitmap(file(u"img/img96.bmp"_s), {Qt::blue});
+        bitmap(file(u"img/img98.bmp"_s), {Qt::blue});
+        bitmap(file(u"img/img67.bmp"_s), {Qt::darkGreen});
+        bitmap(file(u"img-korean/img67.bmp"_s), {Qt::darkRed});
+        m_form->BitBtn12->setText(u"about"_s);
+        const qint64 special = m_form->BitBtn35->icon().cacheKey();
+        m_images->set_language(u"korean"_s);
+        m_images->Initbutton();
+        QCOMPARE(ButtonImages::glyph_file(m_form->BitBtn12), file(u"img/img39.bmp"_s));
+        QCOMPARE(m_form->BitBtn12->text(), QString()); // the picture replaces the caption
+        QCOMPARE(centre_colour(m_form->BitBtn12), QColor(Qt::green));
+        // BitBtn2 takes img39 first and keeps it, since img49 is missing.
+        QCOMPARE(ButtonImages::glyph_file(m_form->BitBtn2), file(u"img/img39.bmp"_s));
+        QCOMPARE(ButtonImages::glyph_file(m_form->BitBtn34), file(u"img/img96.bmp"_s));
+        QCOMPARE(m_form->BitBtn35->icon().cacheKey(), special); // no initial picture
+        QCOMPARE(ButtonImages::glyph_file(m_form->BitBtn36), file(u"img-korean/img67.bmp"_s));
+        QCOMPARE(ButtonImages::glyph_file(m_form->BitBtn10), QString());
+        // After a change of language the set is read again: "default" uses img/ only.
+        m_images->set_language(u"default"_s);
+        m_images->Initbutton();
+        QCOMPARE(ButtonImages::glyph_file(m_form->BitBtn36), file(u"img/img67.bmp"_s));
+    }
+
+    void hover_exchange_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("normal");
+        QTest::addColumn<QString>("hover");
+        QTest::newRow("send") << u"BitBtn1"_s << u"img19"_s << u"img20"_s;
+        QTest::newRow("previous, sent side") << u"BitBtn16"_s << u"img23"_s << u"img24"_s;
+        QTest::newRow("delete all recipients") << u"BitBtn33"_s << u"img29"_s << u"img30"_s;
+        QTest::newRow("last message") << u"BitBtn40"_s << u"img86"_s << u"img87"_s;
+        QTest::newRow("special characters") << u"BitBtn35"_s << u"img98"_s << u"img99"_s;
+        QTest::newRow("attach, nothing attached") << u"BitBtn23"_s << u"img45"_s << u"img46"_s;
+        QTest::newRow("pin, not pinned") << u"BitBtn7"_s << u"img75"_s << u"img77"_s;
+    }
+    void hover_exchange() {
+        QFETCH(QString, button);
+        QFETCH(QString, normal);
+        QFETCH(QString, hover);
+        bitmap(file(u"img/"_s + normal + u".bmp"_s), {Qt::blue});
+        bitmap(file(u"img/"_s + hover + u".bmp"_s), {Qt::cyan});
+        auto* b = m_form->findChild<QToolButton*>(button);
+        QVERIFY(b);
+        enter(b);
+        QCOMPARE(ButtonImages::glyph_file(b), file(u"img/"_s + hover + u".bmp"_s));
+        QCOMPARE(centre_colour(b), QColor(Qt::cyan));
+        leave(b);
+        QCOMPARE(ButtonImages::glyph_file(b), file(u"img/"_s + normal + u".bmp"_s));
+        QCOMPARE(centre_colour(b), QColor(Qt::blue));
+        // A disabled button keeps its picture while the mouse passes, and shows the normal one after.
+        b->setEnabled(false);
+        bitmap(file(u"img/"_s + normal + u".bmp"_s), {Qt::darkBlue});
+        enter(b);
+        QCOMPARE(ButtonImages::glyph_file(b), file(u"img/"_s + normal + u".bmp"_s));
+        leave(b);
+        b->setEnabled(true);
+        QCOMPARE(centre_colour(b), QColor(Qt::darkBlue)); // read again, not cached
+    }
+
+    void absent_state_pictures() {
+        for (int n : {67, 68, 69, 70})
+            bitmap(file(u"img/img%1.bmp"_s.arg(n)), {QColor(n, 0, 0)});
+        m_absent = true;
+        m_images->btnImage(m_form->BitBtn36, 3);
+        QCOMPARE(ButtonImages::glyph_file(m_form->BitBtn36), file(u"img/img68.bmp"_s));
+        enter(m_form->BitBtn36);
+        QCOMPARE(ButtonImages::glyph_file(m_form->BitBtn36), file(u"img/img70.bmp"_s));
+        leave(m_form->BitBtn36);
+        QCOMPARE(ButtonImages::glyph_file(m_form->BitBtn36), file(u"img/img68.bmp"_s));
+        m_absent = false;
+        m_images->btnImage(m_form->BitBtn36, 2);
+        enter(m_form->BitBtn36);
+        QCOMPARE(ButtonImages::glyph_file(m_form->BitBtn36), file(u"img/img69.bmp"_s));
+    }
+
+    void state_picture_numbers() {
+        const int numbers[] = {45, 63, 67, 68, 71, 73, 75, 76, 88, 89};
+        for (int n : numbers)
+            bitmap(file(u"img/img%1.bmp"_s.arg(n)), {Qt::red});
+        for (int state = 0; state < 10; ++state) {
+            m_images->btnImage(m_form->BitBtn23, state);
+            QCOMPARE(ButtonImages::glyph_file(m_form->BitBtn23), file(u"img/img%1.bmp"_s.arg(numbers[state])));
+        }
+    }
+
+    // Two cells: the first is the enabled look, the second the disabled look; the key colour is
+    // transparent.
+    void two_cell_pictures() {
+        bitmap(file(u"img/img23d.bmp"_s), {Qt::blue, Qt::yellow});
+        bitmap(file(u"img/img23.bmp"_s), {Qt::green});
+        m_images->MakeImageDouble(m_form->BitBtn3, u"img23d"_s, 1);
+        QCOMPARE(m_form->BitBtn3->iconSize(), QSize(16, 16));
+        QCOMPARE(centre_colour(m_form->BitBtn3), QColor(Qt::blue));
+        QCOMPARE(centre_colour(m_form->BitBtn3, QIcon::Disabled), QColor(Qt::yellow));
+        const QImage glyph = m_form->BitBtn3->icon().pixmap(QSize(16, 16)).toImage();
+        QCOMPARE(glyph.pixelColor(0, 15).alpha(), 0);
+        QCOMPARE(glyph.pixelColor(1, 15).alpha(), 255);
+        m_images->MakeImageDouble(m_form->BitBtn3, u"img23"_s, 0);
+        QCOMPARE(centre_colour(m_form->BitBtn3), QColor(Qt::green));
+    }
+
+    // The refresh button during a search: its searching picture stays while the mouse passes.
+    void refresh_button_while_searching() {
+        bitmap(file(u"img/img37.bmp"_s), {Qt::blue, Qt::gray});
+        bitmap(file(u"img/img38.bmp"_s), {Qt::cyan, Qt::gray});
+        m_images->Initbutton();
+        QCOMPARE(centre_colour(m_form->BitBtn8), QColor(Qt::blue)); // two cells from the start
+        m_form->BitBtn8->setEnabled(false);
+        m_images->MakeImageDouble(m_form->BitBtn8, u"img37"_s, 1);
+        const QString searching = ButtonImages::glyph_file(m_form->BitBtn8);
+        enter(m_form->BitBtn8);
+        leave(m_form->BitBtn8);
+        QCOMPARE(ButtonImages::glyph_file(m_form->BitBtn8), searching);
+        m_form->BitBtn8->setEnabled(true);
+        enter(m_form->BitBtn8);
+        QCOMPARE(ButtonImages::glyph_file(m_form->BitBtn8), file(u"img/img38.bmp"_s));
+    }
+};
+
+QTEST_MAIN(TestButtonImages)
+#include "test_button_images.moc"
