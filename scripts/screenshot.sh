@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
-# Runs the program under Xvfb with two peers and a few messages, all on loopback (127.0.70.x),
-# and writes docs/screenshot.png.
+# Runs the program under Xvfb with two peers and a few messages, all on loopback, and writes
+# docs/screenshot.png (English, 127.0.70.x) or, with "ko", docs/screenshot-ko.png (a Korean desktop,
+# LANG=ko_KR.UTF-8, 127.0.140.x).
 set -euo pipefail
+lang=${1:-en}
+if [ "$lang" = ko ]; then
+    net=127.0.140 locale=ko_KR.UTF-8 out=docs/screenshot-ko.png
+else
+    net=127.0.70 locale=C.UTF-8 out=docs/screenshot.png
+fi
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -33,18 +40,18 @@ pids+=($!)
 export DISPLAY=$display
 sleep 1
 
-LANG=C.UTF-8 "$bin" --data-dir "$work/park" --bind 127.0.70.2 >"$work/park.log" 2>&1 &
+LANG=$locale LC_ALL=$locale "$bin" --data-dir "$work/park" --bind $net.2 >"$work/park.log" 2>&1 &
 pids+=($!)
 sleep 2
-"$bin" --data-dir "$work/kim" --bind 127.0.70.3 --headless >"$work/kim.log" 2>&1 &
+"$bin" --data-dir "$work/kim" --bind $net.3 --headless >"$work/kim.log" 2>&1 &
 pids+=($!)
-"$bin" --data-dir "$work/lee" --bind 127.0.70.4 --headless >"$work/lee.log" 2>&1 &
+"$bin" --data-dir "$work/lee" --bind $net.4 --headless >"$work/lee.log" 2>&1 &
 pids+=($!)
 sleep 2
-"$bin" --data-dir "$work/lee" send --to 127.0.70.2 "Build 4.0.5 is on the share, please test the installer." >/dev/null
-"$bin" --data-dir "$work/kim" send --to 127.0.70.2 "회의는 3시에 2층 회의실에서 합니다.
+"$bin" --data-dir "$work/lee" send --to $net.2 "Build 4.0.5 is on the share, please test the installer." >/dev/null
+"$bin" --data-dir "$work/kim" send --to $net.2 "회의는 3시에 2층 회의실에서 합니다.
 자료는 미리 읽어 주세요." >/dev/null
 sleep 3
 mkdir -p docs
-"$grab" docs/screenshot.png 0 0 400 540
-echo "wrote docs/screenshot.png"
+"$grab" "$out" 0 0 400 540
+echo "wrote $out"
