@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -91,6 +92,10 @@ TForm16::TForm16(QPlainTextEdit* compose, QWidget* owner)
     ListBox1->setResizeMode(QListView::Adjust);
     ListBox1->setGridSize(QSize(kCell, kCell));
     ListBox1->setUniformItemSizes(true);
+    // Room for exactly the row of 23 beside the scroll bar, whatever the style's frames take.
+    ListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ListBox1->setMinimumWidth(kColumns * kCell + kCell / 2 + 2 * ListBox1->frameWidth() +
+                              ListBox1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListBox1));
     for (const QChar c : kCharacters) {
         auto* item = new QListWidgetItem(QString(c), ListBox1);
         item->setTextAlignment(Qt::AlignCenter);
@@ -117,7 +122,7 @@ TForm16::TForm16(QPlainTextEdit* compose, QWidget* owner)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(PageControl1);
     PageControl1->setCurrentWidget(TabSheet2);
-    resize(kColumns * kCell + 40, 16 * kCell);
+    resize(minimumSizeHint().width(), 16 * kCell);
     dress();
 
     for (QListWidget* list : {ListBox1, ListBox2}) {

@@ -12,6 +12,7 @@
 #include "net/messenger.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
+#include "platform/resolver.h"
 #include "program_flags.h"
 #include "settings/config_files.h"
 #include "settings/language_table.h"
@@ -21,7 +22,6 @@
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QHostAddress>
-#include <QHostInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -90,6 +90,11 @@ protected:
 private:
     TForm1* m_form;
 };
+
+// A failed open says so in the notice popup instead of doing nothing visible.
+Desktop::Failed shown_in_notice(TForm1* window) {
+    return [window](const QString& notice) { window->show_message(notice); };
+}
 
 } // namespace
 
@@ -183,7 +188,7 @@ void TForm1::build_compose() {
         clear_msg();
         open_attachment();
     });
-    connect(Image13, &ClickLabel::clicked, this, [this] { Desktop::open_path(down_dir); });
+    connect(Image13, &ClickLabel::clicked, this, [this] { Desktop::open_path(down_dir, this, shown_in_notice(this)); });
     connect(Image5, &ClickLabel::clicked, this, &TForm1::home_clicked);
     connect(Image5, &ClickLabel::rightClicked, this, &TForm1::edit_home);
     connect(BitBtn36, &QToolButton::clicked, this, &TForm1::toggle_absent);
@@ -423,19 +428,19 @@ void TForm1::print_box(Memo* box) {
 void TForm1::open_from_selection(Memo* box) {
     QString selected = box->textCursor().selectedText();
     selected.replace(QChar::ParagraphSeparator, u'\n');
-    Desktop::open(desktop_url(open_target(selected, down_dir, box == Memo1)));
+    Desktop::open(desktop_url(open_target(selected, down_dir, box == Memo1)), this, shown_in_notice(this));
 }
 
 void TForm1::open_attachment() {
-    Desktop::open(desktop_url(attachment_target(Memo1->lines(), down_dir)));
+    Desktop::open(desktop_url(attachment_target(Memo1->lines(), down_dir)), this, shown_in_notice(this));
 }
 
 void TForm1::home_clicked() {
     clear_msg();
     if (home_str.isEmpty())
-        Desktop::open_path(down_dir);
+        Desktop::open_path(down_dir, this, shown_in_notice(this));
     else
-        Desktop::open(QUrl(u"http://"_s + home_str));
+        Desktop::open(QUrl(u"http://"_s + home_str), this, shown_in_notice(this));
 }
 
 void TForm1::edit_home() {
@@ -546,7 +551,7 @@ void TForm1::find_computer_by_name() {
     if (!name || name->trimmed().isEmpty())
         return;
     const QString chosen = *name;
-    QHostInfo::lookupHost(chosen, this, [this, chosen](const QHostInfo& info) {
+    Resolver::lookup(chosen, this, [this, chosen](const QHostInfo& info) {
         QString address;
         for (const QHostAddress& a : info.addresses())
             if (a.protocol() == QAbstractSocket::IPv4Protocol) {
@@ -581,7 +586,7 @@ void TForm1::find_computer_by_address() {
         Dialogs::inform(this, L(0, 62));
         return;
     }
-    QHostInfo::lookupHost(address, this, [this, address](const QHostInfo& info) {
+    Resolver::lookup(address, this, [this, address](const QHostInfo& info) {
         const bool found =
             info.error() == QHostInfo::NoError && !info.hostName().isEmpty() && info.hostName() != address;
         Dialogs::inform(this, found ? info.hostName() : L(0, 61));

@@ -1,10 +1,16 @@
 #include "platform/hotkey.h"
 
+#include "platform/lone_chord.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QSocketNotifier>
+#include <functional>
 
 // X11 headers last: they define macros that clash with Qt names.
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
 
@@ -36,6 +42,88 @@ std::optional<X11> x11() {
 }
 
 } // namespace
+
+// Watches the raw key events of the whole display on a connection of its own (so that no grab is
+// needed and Qt's own event handling is left alone) and reports each lone Ctrl+Shift.
+class GlobalHotkey::ChordWatch {
+public:
+    // Null when the display offers no XInput 2.
+    static std::unique_ptr<ChordWatch> open(const char* display_name, std::function<void()> fired) {
+        Display* display = XOpenDisplay(display_name);
+        if (!display)
+            return nullptr;
+        int opcode = 0, first_event = 0, first_error = 0;
+        int major = 2, minor = 2;
+        if (!XQueryExtension(display, "XInputExtension", &opcode, &first_event, &first_error) ||
+            XIQueryVersion(display, &major, &minor) != Success || major < 2) {
+            XCloseDisplay(display);
+            return nullptr;
+        }
+        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+        XISetMask(bits, XI_RawKeyPress);
+        XISetMask(bits, XI_RawKeyRelease);
+        XISetMask(bits, XI_RawButtonPress);
+        XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
+        XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+        XSync(display, False);
+        return std::unique_ptr<ChordWatch>(new ChordWatch(display, opcode, std::move(fired)));
+    }
+
+    ~ChordWatch() {
+        delete m_notifier;
+        XCloseDisplay(m_display);
+    }
+    ChordWatch(const ChordWatch&) = delete;
+    ChordWatch& operator=(const ChordWatch&) = delete;
+
+private:
+    ChordWatch(Display* display, int opcode, std::function<void()> fired)
+        : m_display(display), m_opcode(opcode), m_fired(std::move(fired)) {
+        m_notifier = new QSocketNotifier(ConnectionNumber(display), QSocketNotifier::Read);
+        QObject::connect(m_notifier, &QSocketNotifier::activated, m_notifier, [this] { drain(); });
+        drain();
+    }
+
+    LoneChord::Kind kind_of(unsigned code) const {
+        switch (XkbKeycodeToKeysym(m_display, KeyCode(code), 0, 0)) {
+        case XK_Control_L:
+        case XK_Control_R:
+            return LoneChord::Kind::Control;
+        case XK_Shift_L:
+        case XK_Shift_R:
+            return LoneChord::Kind::Shift;
+        default:
+            return LoneChord::Kind::Other;
+        }
+    }
+
+    void drain() {
+        while (XPending(m_display) > 0) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            XGenericEventCookie* cookie = &event.xcookie;
+            if (cookie->type != GenericEvent || cookie->extension != m_opcode || !XGetEventData(m_display, cookie))
+                continue;
+            const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
+            bool fired = false;
+            if (cookie->evtype == XI_RawKeyPress)
+                fired = m_chord.press(unsigned(raw->detail), kind_of(unsigned(raw->detail)));
+            else if (cookie->evtype == XI_RawKeyRelease)
+                fired = m_chord.release(unsigned(raw->detail), kind_of(unsigned(raw->detail)));
+            else if (cookie->evtype == XI_RawButtonPress)
+                m_chord.interrupt();
+            XFreeEventData(m_display, cookie);
+            if (fired)
+                m_fired();
+        }
+    }
+
+    Display* m_display;
+    int m_opcode;
+    std::function<void()> m_fired;
+    QSocketNotifier* m_notifier = nullptr;
+    LoneChord m_chord;
+};
 
 GlobalHotkey::GlobalHotkey(QObject* parent) : QObject(parent) {}
 
@@ -70,7 +158,11 @@ bool GlobalHotkey::register_hotkey(int index) {
     if (!x)
         return false;
 
-    // Ctrl+Shift has no key of its own: pressing either modifier while holding the other fires it.
+    if (index == 0) {
+        m_chord_watch = ChordWatch::open(DisplayString(x->display), [this] { Q_EMIT activated(); });
+        return m_chord_watch != nullptr;
+    }
+
     std::vector<Grab> wanted;
     const auto add = [&](KeySym sym, unsigned mods) {
         const KeyCode code = XKeysymToKeycode(x->display, sym);
@@ -78,12 +170,6 @@ bool GlobalHotkey::register_hotkey(int index) {
             wanted.push_back({code, mods});
     };
     switch (index) {
-    case 0:
-        add(XK_Shift_L, XCB_MOD_MASK_CONTROL);
-        add(XK_Shift_R, XCB_MOD_MASK_CONTROL);
-        add(XK_Control_L, XCB_MOD_MASK_SHIFT);
-        add(XK_Control_R, XCB_MOD_MASK_SHIFT);
-        break;
     case 1:
         add(XK_Escape, 0);
         break;
@@ -121,6 +207,7 @@ bool GlobalHotkey::register_hotkey(int index) {
 }
 
 void GlobalHotkey::unregister() {
+    m_chord_watch.reset();
     if (m_grabs.empty())
         return;
     if (const auto x = x11()) {

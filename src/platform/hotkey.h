@@ -3,12 +3,16 @@
 #include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace cw {
 
-// The system-wide pop-up hot key, grabbed on the X11 root window. Where the desktop offers no
-// such grab (Wayland, offscreen), registration fails and the program runs on without it.
+// The system-wide pop-up hot key. A single key is grabbed on the X11 root window. Ctrl+Shift has
+// no key of its own and is never grabbed, since a grab would take the modifiers from every other
+// program: a lone Ctrl+Shift press and release is watched for in the raw key events of XInput 2
+// instead. Where the desktop offers neither (Wayland, offscreen), registration fails and the
+// program runs on without a hot key.
 class GlobalHotkey final : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 
@@ -20,7 +24,7 @@ public:
     // reports success. Drops an earlier registration first.
     bool register_hotkey(int index);
     void unregister();
-    bool registered() const { return !m_grabs.empty(); }
+    bool registered() const { return !m_grabs.empty() || m_chord_watch; }
 
     // The fixed message shown when registration fails, or empty for an index outside 0..4.
     static QString failure_message(int index);
@@ -35,7 +39,9 @@ private:
         unsigned keycode;
         unsigned modifiers;
     };
+    class ChordWatch;
     std::vector<Grab> m_grabs;
+    std::unique_ptr<ChordWatch> m_chord_watch;
     bool m_filter_installed = false;
 };
 

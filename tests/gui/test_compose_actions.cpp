@@ -1,5 +1,6 @@
 // The main window's composing aids with a running network engine and a peer on loopback
 // (127.0.41.x only): reply, forward, phrases, my messages, attachments, printing, opening, modes.
+#include "fake_resolver.h"
 #include "file_helpers.h"
 #include "gui/attach_window.h"
 #include "gui/autoforward_window.h"
@@ -87,6 +88,7 @@ private Q_SLOTS:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         cw::Dialogs::set_unattended(true);
         cw::Desktop::set_recording(true);
+        cwtest::answer_lookups({{u"localhost"_s, u"127.0.0.1"_s}});
     }
 
     void init() {

@@ -1,0 +1,119 @@
+// The main window's use of the platform layer: host-name lookups and opening with the desktop.
+#include "fake_resolver.h"
+#include "gui/main_window.h"
+#include "gui/notice_window.h"
+#include "platform/desktop.h"
+#include "platform/dialogs.h"
+#include "program_flags.h"
+#include "settings/language_table.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+using cw::TForm1;
+
+class TestWindowPlatform : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    std::unique_ptr<TForm1> m_form;
+
+    QString notice() const { return m_form->Form12 ? m_form->Form12->Label2->text() : QString(); }
+
+private Q_SLOTS:
+    void initTestCase() {
+        cw::language().read_default_language();
+        cw::Dialogs::set_unattended(true);
+        // Names no name server knows: only the table can answer them.
+        cwtest::answer_lookups({{u"kim-desk.test"_s, u"127.0.97.5"_s}, {u"park-pc.test"_s, u"127.0.97.6"_s}});
+    }
+    void cleanupTestCase() {
+        cw::Resolver::set_implementation({});
+        cw::Desktop::set_recording(false);
+    }
+
+    void init() {
+        cw::flags() = cw::ProgramFlags{};
+        m_form = std::make_unique<TForm1>();
+        m_form->data_dir = m_dir.path();
+        m_form->Edit2->setText(u"영업:나"_s);
+        m_form->local_address = u"127.0.97.2"_s;
+        m_form->set_directory({u"영업:김"_s, u"Park"_s}, {u"127.0.97.5"_s, u"127.0.97.6"_s});
+        cw::Dialogs::take_shown();
+    }
+    void cleanup() { m_form.reset(); }
+
+    void find_computer_by_name_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QStringList>("recipients");
+        QTest::newRow("known user") << u"kim-desk.test"_s << u"Found computer is  영업:김 [IP:127.0.97.5]"_s
+                                    << QStringList{u"영업:김"_s};
+        QTest::newRow("no such name") << u"nobody.test"_s << u"This Computer Network ip is differrent from mine."_s
+                                      << QStringList{};
+        QTest::newRow("no copy there") << u"127.0.97.9"_s << u"127.0.97.9 [IP:127.0.97.9] Chimewick is not running"_s
+                                       << QStringList{};
+        QTest::newRow("own computer") << u"127.0.97.2"_s << u"Found computer is  Your computer[영업:나]"_s
+                                      << QStringList{};
+    }
+    void find_computer_by_name() {
+        QFETCH(QString, typed);
+        QFETCH(QString, said);
+        QFETCH(QStringList, recipients);
+        QStringList shown;
+        cw::Dialogs::queue_answers({typed});
+        m_form->BitBtn2->click();
+        QTRY_VERIFY((shown += cw::Dialogs::take_shown()).size() >= 2);
+        QCOMPARE(shown.last(), said);
+        QStringList listed;
+        for (int i = 0; i < m_form->ListBox2->count(); ++i)
+            listed << m_form->ListBox2->item(i)->text();
+        QCOMPARE(listed, recipients);
+    }
+
+    void find_computer_by_address_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("named") << u"127.0.97.6"_s << u"park-pc.test"_s;
+        QTest::newRow("nameless") << u"127.0.97.8"_s << u"Not Found"_s;
+    }
+    void find_computer_by_address() {
+        QFETCH(QString, typed);
+        QFETCH(QString, said);
+        QStringList shown;
+        cw::Dialogs::queue_answers({typed});
+        m_form->Button1->click();
+        QTRY_VERIFY((shown += cw::Dialogs::take_shown()).size() >= 2);
+        QCOMPARE(shown.last(), said);
+    }
+
+    // Where the desktop has no program for a target, the window says so instead of nothing.
+    void failed_open_shows_a_notice() {
+        const QString down = m_dir.path() + u"/다운/"_s;
+        m_form->down_dir = down;
+        cw::Desktop::set_recording(true, false);
+        Q_EMIT m_form->Image13->clicked();
+        QTRY_COMPARE(notice(), u"Cannot open "_s + down);
+        QVERIFY(m_form->Form12->isVisible());
+
+        m_form->Memo1->setPlainText(u"Kim\n(03/15(Fri)PM02:31)\nReceived with:Me,\n[Attachment]보고서.txt\nhi"_s);
+        m_form->OpenAttachent1->trigger();
+        QTRY_COMPARE(notice(), u"Cannot open "_s + down + u"보고서.txt"_s);
+
+        // A desktop that opens it: no notice.
+        m_form->Form12->Label2->clear();
+        cw::Desktop::set_recording(true, true);
+        m_form->OpenAttachent1->trigger();
+        QCOMPARE(cw::Desktop::take_opened().size(), 3);
+        QCoreApplication::processEvents();
+        QCOMPARE(notice(), QString());
+    }
+};
+
+QTEST_MAIN(TestWindowPlatform)
+#include "test_window_platform.moc"
