@@ -1,0 +1,104 @@
+// Dresses every window in one language and saves a picture of each, listing the captions that do
+// not fit their controls: the check for cut-off texts after a language file changes.
+// Usage: cw_window_shots OUTDIR [LANGUAGE]   (LANGUAGE: default, korean, or any lang/<name>.txt)
+// Run it under Xvfb or with QT_QPA_PLATFORM=offscreen.
+#include "gui/about_window.h"
+#include "gui/attach_window.h"
+#include "gui/autoforward_window.h"
+#include "gui/character_table_window.h"
+#include "gui/group_list_window.h"
+#include "gui/main_window.h"
+#include "gui/my_messages_window.h"
+#include "gui/send_to_ip_window.h"
+#include "settings/language_table.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Captions wider than the room their control gives them.
+QStringList cut_off(QWidget* window) {
+    QStringList out;
+    const auto check = [&](QWidget* w, const QString& text) {
+        if (text.isEmpty() || !w->isVisible())
+            return;
+        const QFontMetrics fm(w->font());
+        const QString shown = QString(text).remove(u'&');
+        int room = w->contentsRect().width();
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            room = b->width() - (b->icon().isNull() ? 8 : b->iconSize().width() + 12);
+        for (const QString& line : shown.split(u'\n'))
+            if (fm.horizontalAdvance(line) > room)
+                out << u"%1 %2 \"%3\" needs %4, has %5"_s.arg(window->objectName(), w->objectName(), line)
+                           .arg(fm.horizontalAdvance(line))
+                           .arg(room);
+    };
+    for (QLabel* l : window->findChildren<QLabel*>())
+        if (l->pixmap().isNull() && !l->wordWrap())
+            check(l, l->text());
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (!b->text().isEmpty())
+            check(b, b->text());
+    for (QTabWidget* t : window->findChildren<QTabWidget*>())
+        for (int i = 0; i < t->count(); ++i)
+            if (std::max(t->tabBar()->tabRect(i).width(), t->tabBar()->tabRect(i).height()) <
+                t->fontMetrics().horizontalAdvance(t->tabText(i)))
+                out << u"%1 tab \"%2\""_s.arg(window->objectName(), t->tabText(i));
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: cw_window_shots OUTDIR [LANGUAGE]\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QString lang = argc > 2 ? QString::fromLocal8Bit(argv[2]) : u"default"_s;
+    QDir().mkpath(out);
+    QTemporaryDir data;
+    QDir::setCurrent(data.path());
+    cw::load_language(cw::language(), lang, {QStringLiteral(CW_SOURCE_DATA_DIR) + u"/lang"_s},
+                      {u"English"_s, u"en_US"_s});
+
+    cw::TForm1 main;
+    main.data_dir = data.path();
+    main.lang_name = lang;
+    main.ensure_compose_windows();
+    main.dress_compose();
+    cw::TForm15 about(lang);
+    cw::TForm4 groups(cw::GroupFiles(data.filePath(u"group"_s)));
+    groups.dress();
+    QPlainTextEdit compose;
+    cw::TForm16 chars(&compose);
+    chars.dress();
+    QList<QWidget*> windows{&main, &about, &groups, &chars, main.Form3, main.Form9, main.Form10, main.Form11};
+    QStringList problems;
+    for (QWidget* w : windows) {
+        if (!w)
+            continue;
+        w->show();
+        QApplication::processEvents();
+        const QString file = out + u'/' + lang + u'-' + w->objectName() + u".png"_s;
+        if (!w->grab().save(file))
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+        problems << cut_off(w);
+        w->hide();
+    }
+    for (const QString& p : problems)
+        std::printf("%s\n", qPrintable(p));
+    std::printf("%lld windows, %lld captions cut off\n", qlonglong(windows.size()), qlonglong(problems.size()));
+    return 0;
+}
