@@ -43,15 +43,16 @@ QString child_path(const QString& folder, const QString& name) {
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 
+QStringList shipped_bases() {
+    QStringList bases{QDir::currentPath(), QStringLiteral(CW_SHARE_DIR), QStringLiteral(CW_SOURCE_DATA_DIR)};
+    bases.removeDuplicates();
+    return bases;
+}
+
 QString shipped_file(const QString& relative_path) {
     if (!is_safe_relative(relative_path))
         return {};
-    const QString candidates[] = {
-        QDir::currentPath(),
-        QStringLiteral(CW_SHARE_DIR),
-        QStringLiteral(CW_SOURCE_DATA_DIR),
-    };
-    for (const QString& base : candidates) {
+    for (const QString& base : shipped_bases()) {
         const QString p = base + u'/' + relative_path;
         if (QFileInfo::exists(p))
             return p;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace cw {
 
@@ -10,6 +11,10 @@ QString default_data_dir();
 // Creates the folder when missing and makes it the working folder, so relative names of the
 // program's files resolve inside it. Returns false with a reason when that is not possible.
 bool enter_data_dir(const QString& dir, QString* error);
+
+// The folders that stand for the program's folder when looking for a shipped file, in order: the
+// data folder (the working folder), the installed share folder, the source tree's data/.
+QStringList shipped_bases();
 
 // A file that ships with the program: the data folder's own copy first, then the installed one.
 // Empty when neither exists or when the name would leave its folder.
