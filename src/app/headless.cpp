@@ -22,6 +22,26 @@ QString one_line(const QStringList& lines) {
     return lines.join(u" | "_s);
 }
 
+// Control characters from the network shown as escapes, so no peer can add lines or columns.
+QString printable(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\t')
+            out += u"\\t"_s;
+        else if (u == u'\r')
+            out += u"\\r"_s;
+        else if (u == u'\n')
+            out += u"\\n"_s;
+        else if (u < 0x20 || u == 0x7F || c.category() == QChar::Other_Control)
+            out += u"\\x%1"_s.arg(int(u), 2, 16, QChar(u'0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
 void print_line(QTextStream& s, const QString& line) {
     s << line << u'\n';
     s.flush();
@@ -55,14 +75,19 @@ int run_headless(const Options& options, QTextStream& out, QTextStream& err) {
         report_listen_failures(m, err);
         QObject::connect(&m, &Messenger::message_arrived, &m, [&out](const ArrivedMessage& msg) {
             const QStringList body = msg.lines.mid(4);
-            print_line(out, u"MSG %1 %2: %3"_s.arg(msg.address, msg.lines.value(0), one_line(body)));
+            print_line(out,
+                       u"MSG %1 %2: %3"_s.arg(msg.address, printable(msg.lines.value(0)), printable(one_line(body))));
         });
+        // Nobody reads these messages later: printed is read, so the store trims as it should.
+        QObject::connect(
+            &m, &Messenger::message_arrived, &m, [&m] { m.set_new_msg_count(0); }, Qt::QueuedConnection);
         QObject::connect(&m, &Messenger::file_received, &m,
                          [&out](const QString& name, const QString& path, bool ok, const QString& peer) {
                              if (ok)
-                                 print_line(out, u"FILE %1 %2 saved as %3"_s.arg(peer, name, path));
+                                 print_line(out,
+                                            u"FILE %1 %2 saved as %3"_s.arg(peer, printable(name), printable(path)));
                              else
-                                 print_line(out, u"FILE %1 %2 failed"_s.arg(peer, name));
+                                 print_line(out, u"FILE %1 %2 failed"_s.arg(peer, printable(name)));
                          });
         QObject::connect(&m, &Messenger::notice, &m,
                          [&err](const QString& t) { print_line(err, u"chimewick: "_s + t); });
@@ -166,7 +191,7 @@ int print_answer(const QJsonObject& answer, QTextStream& out, QTextStream& err) 
     if (answer.contains(u"users"_s)) {
         for (const auto& u : answer.value(u"users"_s).toArray()) {
             const QJsonArray pair = u.toArray();
-            print_line(out, pair.at(0).toString() + u'\t' + pair.at(1).toString());
+            print_line(out, printable(pair.at(0).toString()) + u'\t' + printable(pair.at(1).toString()));
         }
         return 0;
     }
@@ -176,7 +201,7 @@ int print_answer(const QJsonObject& answer, QTextStream& out, QTextStream& err) 
             print_line(out, k + u'\t' + (modes.value(k).toBool() ? u"on"_s : u"off"_s));
         return 0;
     }
-    print_line(out, answer.value(u"result"_s).toString());
+    print_line(out, printable(answer.value(u"result"_s).toString()));
     return answer.value(u"reached"_s).toInt() > 0 ? 0 : 1;
 }
 
@@ -250,7 +275,18 @@ int run_net_tool(const Options& options, QTextStream& out, QTextStream& err) {
         return 1;
     }
     int status = 1;
+    const QString channel = instance_server_name(QDir::currentPath(), &error);
+    if (channel.isEmpty()) {
+        // Not knowing whether a copy runs, a tool of its own could answer for the wrong one.
+        print_line(err, u"chimewick: cannot open the local channel safely: "_s + error);
+        return 1;
+    }
     auto* client = new InstanceClient(QCoreApplication::instance());
+    QObject::connect(client, &InstanceClient::foreign_server, client, [&](const QString& reason) {
+        print_line(err, u"chimewick: "_s + reason + u"; nothing was sent"_s);
+        status = 1;
+        QCoreApplication::quit();
+    });
     QObject::connect(client, &InstanceClient::answered, client, [&](const QJsonObject& answer) {
         status = print_answer(answer, out, err);
         QCoreApplication::quit();
@@ -271,7 +307,7 @@ int run_net_tool(const Options& options, QTextStream& out, QTextStream& err) {
         run_standalone(options, req, out, err, &status);
     });
     const int timeout = tool == u"send" ? 24 * 3600 * 1000 : req.request.value(u"wait_ms"_s).toInt() + 10000;
-    client->ask(instance_server_name(QDir::currentPath()), req.request, timeout);
+    client->ask(channel, req.request, timeout);
     QCoreApplication::exec();
     return status;
 }

@@ -2,11 +2,15 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -16,12 +20,39 @@ namespace cw {
 namespace {
 constexpr qsizetype kMaxLine = 1 << 20;
 
-bool same_user(QLocalSocket* socket) {
+// The user id of the process at the other end; -1 when it cannot be told.
+qint64 peer_uid(QLocalSocket* socket) {
     ucred cred{};
     socklen_t len = sizeof(cred);
     if (::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
+        return -1;
+    return qint64(cred.uid);
+}
+
+bool same_user(QLocalSocket* socket) {
+    return peer_uid(socket) == qint64(::getuid());
+}
+
+// A folder (not a link) of ours that no one else can add entries to or replace entries in.
+bool safe_dir(const QByteArray& path, QString* error) {
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0) {
+        *error = u"cannot use %1: %2"_s.arg(QFile::decodeName(path), QString::fromLocal8Bit(::strerror(errno)));
         return false;
-    return cred.uid == ::getuid();
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        *error = u"%1 is not a folder"_s.arg(QFile::decodeName(path));
+        return false;
+    }
+    if (st.st_uid != ::getuid()) {
+        *error = u"%1 belongs to another user (uid %2)"_s.arg(QFile::decodeName(path)).arg(st.st_uid);
+        return false;
+    }
+    if (st.st_mode & 022) {
+        *error = u"%1 can be written by other users"_s.arg(QFile::decodeName(path));
+        return false;
+    }
+    return true;
 }
 
 QByteArray line_of(const QJsonObject& o) {
@@ -29,11 +60,40 @@ QByteArray line_of(const QJsonObject& o) {
 }
 } // namespace
 
-QString instance_server_name(const QString& data_dir) {
+QString instance_channel_dir(const QString& runtime_dir, const QString& tmp_dir, QString* error) {
+    QString reason;
+    if (!runtime_dir.isEmpty()) {
+        if (!safe_dir(QFile::encodeName(runtime_dir), &reason)) {
+            if (error)
+                *error = reason;
+            return {};
+        }
+        return runtime_dir;
+    }
+    const QString dir = (tmp_dir.isEmpty() ? u"/tmp"_s : tmp_dir) + u"/chimewick-%1"_s.arg(::getuid());
+    const QByteArray path = QFile::encodeName(dir);
+    // A shared folder: whoever creates the name first owns it, so an existing one is checked.
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
+        if (error)
+            *error = u"cannot create %1: %2"_s.arg(dir, QString::fromLocal8Bit(::strerror(errno)));
+        return {};
+    }
+    if (!safe_dir(path, &reason)) {
+        if (error)
+            *error = reason;
+        return {};
+    }
+    return dir;
+}
+
+QString instance_server_name(const QString& data_dir, QString* error) {
+    const QString dir = instance_channel_dir(qEnvironmentVariable("XDG_RUNTIME_DIR"), QString(), error);
+    if (dir.isEmpty())
+        return {};
     const QString canonical = QDir(data_dir).canonicalPath();
     const QByteArray hash = QCryptographicHash::hash(canonical.isEmpty() ? data_dir.toUtf8() : canonical.toUtf8(),
                                                      QCryptographicHash::Sha1);
-    return u"chimewick-%1-%2"_s.arg(::getuid()).arg(QString::fromLatin1(hash.toHex().left(16)));
+    return dir + u"/chimewick-%1-%2"_s.arg(::getuid()).arg(QString::fromLatin1(hash.toHex().left(16)));
 }
 
 InstanceServer::InstanceServer(QObject* parent) : QObject(parent) {
@@ -90,6 +150,17 @@ InstanceClient::InstanceClient(QObject* parent) : QObject(parent) {}
 void InstanceClient::ask(const QString& name, const QJsonObject& request, int timeout_ms) {
     m_socket = new QLocalSocket(this);
     connect(m_socket, &QLocalSocket::connected, this, [this, request, timeout_ms] {
+        // Whoever listens gets the request (a message text, a file path): it must be our user.
+        const qint64 uid = peer_uid(m_socket);
+        if (uid != qint64(::getuid())) {
+            m_done = true;
+            m_socket->abort();
+            const QString reason = uid < 0 ? u"the local channel's owner cannot be checked"_s
+                                           : u"the local channel is held by another user (uid %1)"_s.arg(uid);
+            // The connection may be made within ask(): the asker learns of it from its event loop.
+            QTimer::singleShot(0, this, [this, reason] { Q_EMIT foreign_server(reason); });
+            return;
+        }
         QTimer::singleShot(timeout_ms, this, [this] {
             if (!m_done) {
                 m_done = true;

@@ -12,7 +12,14 @@ namespace cw {
 // The local channel between copies of the program on the same data folder: a newly started
 // copy asks the running one to quit, and the command-line tools hand it their work. Only
 // processes of the same user get through. One JSON object per line each way.
-QString instance_server_name(const QString& data_dir);
+
+// The folder the channel's socket lives in: runtime_dir ($XDG_RUNTIME_DIR) when given, else
+// "chimewick-<uid>" in tmp_dir, created with mode 0700. Either must be a real folder of this
+// user that no one else can write to; otherwise empty, with the reason in *error.
+QString instance_channel_dir(const QString& runtime_dir, const QString& tmp_dir, QString* error);
+// The socket's full path for a data folder (in instance_channel_dir of the environment); empty
+// with the reason when no safe place exists.
+QString instance_server_name(const QString& data_dir, QString* error = nullptr);
 
 class InstanceServer : public QObject {
     Q_OBJECT
@@ -47,6 +54,8 @@ Q_SIGNALS:
     // Connected, but the exchange broke off or timed out. closed_by_peer: the other copy ended
     // the connection (as a copy asked to quit may do before answering).
     void failed(bool closed_by_peer);
+    // The listening process belongs to another user: nothing was sent.
+    void foreign_server(const QString& reason);
 
 private:
     void finish();

@@ -41,8 +41,20 @@ RunningCopy::~RunningCopy() {
 }
 
 void RunningCopy::launch() {
-    const QString name = instance_server_name(QDir::currentPath());
+    QString error;
+    const QString name = instance_server_name(QDir::currentPath(), &error);
+    if (name.isEmpty()) {
+        // Without a safe channel no running copy can be asked, and none can be reached later.
+        Q_EMIT warning(u"cannot open the local channel: "_s + error + u"; running without it"_s);
+        start_now();
+        return;
+    }
     auto* client = new InstanceClient(this);
+    connect(client, &InstanceClient::foreign_server, this, [this, client](const QString& reason) {
+        client->deleteLater();
+        Q_EMIT warning(reason + u"; not asking it to quit"_s);
+        start_now();
+    });
     connect(client, &InstanceClient::no_server, this, [this, client] {
         client->deleteLater();
         start_now();
@@ -67,7 +79,8 @@ void RunningCopy::start_now() {
     m_channel = new InstanceServer(this);
     connect(m_channel, &InstanceServer::request, this, &RunningCopy::serve);
     QString error;
-    if (!m_channel->listen(instance_server_name(QDir::currentPath()), &error))
+    const QString name = instance_server_name(QDir::currentPath(), &error);
+    if (name.isEmpty() || !m_channel->listen(name, &error))
         Q_EMIT warning(u"cannot open the local channel: "_s + error);
     Q_EMIT started();
 }
@@ -105,10 +118,11 @@ void RunningCopy::serve(const QJsonObject& request, const InstanceServer::Respon
         Messenger& m = *m_messenger;
         if (request.contains(u"memo"_s))
             m.set_auto_forward_memo(request.value(u"memo"_s).toString());
-        if (request.contains(u"absent"_s))
-            m.set_absent_on(request.value(u"absent"_s).toBool());
+        // Auto-forward first: switching it on switches absent mode off, and both asked on means both.
         if (request.contains(u"forward"_s))
             m.set_autoforward_on(request.value(u"forward"_s).toBool());
+        if (request.contains(u"absent"_s))
+            m.set_absent_on(request.value(u"absent"_s).toBool());
         if (request.contains(u"no_popup"_s))
             m.set_no_popup_on(request.value(u"no_popup"_s).toBool());
         respond(QJsonObject{{u"modes"_s, QJsonObject{{u"absent"_s, m.absent_on()},

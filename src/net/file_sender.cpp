@@ -120,27 +120,20 @@ void FileSender::on_ready_read() {
         return;
     }
     m_answer.append(m_socket->readAll());
-    qsizetype lf;
-    while ((lf = m_answer.indexOf('\n')) >= 0) {
-        QByteArray line = m_answer.left(lf);
-        m_answer.remove(0, lf + 1);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (line == "OK") {
-            m_timer.stop();
-            m_phase = Streaming;
-            // The receiver gets a moment to set up before the bytes come.
-            QTimer::singleShot(20, this, [this] { start_stream(); });
-            return;
-        }
-        if (line == "NO") {
-            done_with_address(false);
-            return;
-        }
+    switch (take_file_answer(m_answer)) {
+    case FileAnswer::Ok:
+        m_timer.stop();
+        m_phase = Streaming;
+        // The receiver gets a moment to set up before the bytes come.
+        QTimer::singleShot(20, this, [this] { start_stream(); });
+        return;
+    case FileAnswer::No:
+        done_with_address(false);
+        return;
+    case FileAnswer::Pending:
         // Anything else: keep waiting until the answer time is up.
+        return;
     }
-    if (m_answer.size() > 4096)
-        m_answer.clear();
 }
 
 void FileSender::start_stream() {

@@ -5,6 +5,7 @@
 #include "settings/language_table.h"
 #include "settings/paths.h"
 #include "text/cp949.h"
+#include "text/text_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -174,7 +176,9 @@ private:
         if (!dir.endsWith(u'/'))
             dir += u'/';
         m_dir = dir;
+        m_header = h;
         m_announced = h.size;
+        m_limit = transfer_limit(h);
         // A name of our own choosing, created exclusively: an existing file or link is never opened.
         for (int attempt = 0; attempt < 20 && !m_file.isOpen(); ++attempt) {
             m_temp = m_dir + u".chimewick-%1.part"_s.arg(QRandomGenerator::global()->generate64(), 16, 16, QChar(u'0'));
@@ -186,10 +190,22 @@ private:
             fail();
             return false;
         }
+        // Held while receiving: a copy starting meanwhile leaves this file alone.
+        ::flock(m_file.handle(), LOCK_EX | LOCK_NB);
         m_socket->write("OK\r\n");
         m_socket->flush();
         m_answered = true;
         m_state = Receiving;
+        // Each byte restarts the idle timer; a stream must also keep a minimum pace, or a peer
+        // trickling a byte now and then would hold the connection and its temporary file for ever.
+        connect(&m_pace, &QTimer::timeout, this, [this] {
+            if (m_received - m_paced < m_server->m_min_bytes_per_window) {
+                fail();
+                return;
+            }
+            m_paced = m_received;
+        });
+        m_pace.start(m_server->m_pace_window_ms);
         Q_EMIT m_server->status_text(L(0, 38));
         Q_EMIT m_server->receive_started(m_name, m_announced, m_peer);
         Q_EMIT m_server->status_text(m_name + L(0, 37));
@@ -199,6 +215,11 @@ private:
     void write_data(const char* data, qint64 size) {
         if (size <= 0 || m_state != Receiving)
             return;
+        if (size > m_limit - m_received) {
+            // More than the header promised: not the file announced, and no end to it either.
+            fail();
+            return;
+        }
         if (m_file.write(data, size) != size) {
             fail();
             return;
@@ -231,7 +252,7 @@ private:
         if (m_state != Receiving)
             return;
         release_fd();
-        if (!transfer_complete(m_received, m_announced) || !m_file.flush()) {
+        if (!transfer_complete(m_received, m_header) || !m_file.flush()) {
             fail();
             return;
         }
@@ -255,6 +276,7 @@ private:
         m_temp.clear();
         m_state = Done;
         m_timer.stop();
+        m_pace.stop();
         Q_EMIT m_server->status_text(QString());
         Q_EMIT m_server->result_text(m_name + u' ' + L(0, 39));
         Q_EMIT m_server->receive_finished(m_name, target, true, m_peer);
@@ -278,6 +300,7 @@ private:
         release_fd();
         m_state = Done;
         m_timer.stop();
+        m_pace.stop();
         m_file.close();
         if (!m_temp.isEmpty())
             QFile::remove(m_temp);
@@ -322,6 +345,8 @@ private:
     QPointer<FileServer> m_server;
     QString m_peer;
     QTimer m_timer{this};
+    QTimer m_pace{this};
+    qint64 m_paced = 0; // bytes received when the current pace window began
     State m_state = Header;
     QByteArray m_head;
     QByteArray m_chunk;
@@ -329,11 +354,22 @@ private:
     QSocketNotifier* m_notifier = nullptr;
     QString m_name, m_dir, m_temp;
     QFile m_file;
+    FileHeader m_header;
     qint64 m_announced = 0;
+    qint64 m_limit = 0;
     qint64 m_received = 0;
     qint64 m_reported_k = -1;
     bool m_answered = false;
 };
+
+int remove_stale_parts(const QString& dir) {
+    int removed = 0;
+    const QStringList names = QDir(dir).entryList({u".chimewick-*.part"_s}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names)
+        if (remove_if_unlocked(QDir(dir).filePath(name)))
+            ++removed;
+    return removed;
+}
 
 FileServer::FileServer(std::function<QString()> down_dir, QString fallback_dir, QObject* parent)
     : QObject(parent), m_down_dir(std::move(down_dir)), m_fallback_dir(std::move(fallback_dir)) {

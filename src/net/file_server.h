@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QTcpServer>
+#include <functional>
 
 namespace cw {
 
@@ -22,6 +23,11 @@ public:
 
     void set_idle_timeout_ms(int ms) { m_idle_ms = ms; }
     void set_header_timeout_ms(int ms) { m_header_ms = ms; }
+    // A file stream that brings fewer than `bytes` in any window of `window_ms` is given up.
+    void set_min_pace(qint64 bytes, int window_ms) {
+        m_min_bytes_per_window = bytes;
+        m_pace_window_ms = window_ms;
+    }
 
 Q_SIGNALS:
     void status_text(const QString& text); // status bar panel 1
@@ -39,6 +45,12 @@ private:
     QString m_fallback_dir;
     int m_idle_ms = 30000;
     int m_header_ms = 10000;
+    qint64 m_min_bytes_per_window = 32 * 1024; // 32 KiB every 30 s: about 1 KB/s
+    int m_pace_window_ms = 30000;
 };
+
+// Removes the temporary files of transfers that no process is receiving any more (".chimewick-
+// *.part" left by a copy that was killed). Returns how many went.
+int remove_stale_parts(const QString& dir);
 
 } // namespace cw

@@ -1,5 +1,6 @@
 #include "net/message_listener.h"
 
+#include "messaging/message_framing.h"
 #include "messaging/sending.h"
 
 #include <QPointer>
@@ -19,14 +20,16 @@ namespace {
 // One message connection: collects bytes until the message is complete, then reports it once.
 class MessageConnection : public QObject {
 public:
-    MessageConnection(QTcpSocket* socket, int idle_ms, MessageListener* listener)
+    MessageConnection(QTcpSocket* socket, int idle_ms, int deadline_ms, MessageListener* listener)
         : QObject(listener), m_socket(socket), m_listener(listener) {
         socket->setParent(this);
+        socket->setReadBufferSize(kMessageBuffer);
         m_peer = ipv4_text(socket->peerAddress());
-        m_buffer.reserve(kMessageBuffer);
         m_idle.setSingleShot(true);
         m_idle.setInterval(idle_ms);
         connect(&m_idle, &QTimer::timeout, this, [this] { finish(); });
+        // Each byte restarts the idle timer; this one bounds how long a trickling peer holds us.
+        QTimer::singleShot(deadline_ms, this, [this] { finish(); });
         connect(socket, &QTcpSocket::readyRead, this, [this] { read(); });
         connect(socket, &QTcpSocket::disconnected, this, [this] { finish(); });
         connect(socket, &QTcpSocket::errorOccurred, this, [this] { finish(); });
@@ -39,40 +42,30 @@ private:
         if (m_done)
             return;
         m_idle.start();
-        const QByteArray chunk = m_socket->read(kMessageBuffer - m_buffer.size());
-        const qsizetype nul = chunk.indexOf('\0');
-        if (nul >= 0) {
-            m_buffer.append(chunk.left(nul));
-            finish();
-            return;
-        }
-        m_buffer.append(chunk);
         // The buffer's size is the limit: what a peer sends beyond it is dropped with the connection.
-        if (m_buffer.size() >= kMessageBuffer)
+        if (m_framer.feed(m_socket->read(m_framer.room())))
             finish();
     }
 
     void finish() {
         if (m_done)
             return;
-        if (m_socket->state() == QAbstractSocket::ConnectedState || m_socket->bytesAvailable() > 0) {
-            // Bytes that arrived together with the close are still part of the message.
-            const QByteArray rest = m_socket->read(kMessageBuffer - m_buffer.size());
-            const qsizetype nul = rest.indexOf('\0');
-            m_buffer.append(nul >= 0 ? rest.left(nul) : rest);
-        }
+        // Bytes that arrived together with the close are still part of the message.
+        if (!m_framer.complete() &&
+            (m_socket->state() == QAbstractSocket::ConnectedState || m_socket->bytesAvailable() > 0))
+            m_framer.feed(m_socket->read(m_framer.room()));
         m_done = true;
         m_idle.stop();
         m_socket->abort();
-        if (!m_buffer.isEmpty() && m_listener)
-            Q_EMIT m_listener->message(m_buffer, m_peer);
+        if (!m_framer.bytes().isEmpty() && m_listener)
+            Q_EMIT m_listener->message(m_framer.bytes(), m_peer);
         deleteLater();
     }
 
     QTcpSocket* m_socket;
     QPointer<MessageListener> m_listener;
     QString m_peer;
-    QByteArray m_buffer;
+    MessageFramer m_framer;
     QTimer m_idle;
     bool m_done = false;
 };
@@ -98,7 +91,7 @@ void MessageListener::close() {
 
 void MessageListener::accept_pending() {
     while (QTcpSocket* s = m_server.nextPendingConnection())
-        new MessageConnection(s, m_idle_ms, this);
+        new MessageConnection(s, m_idle_ms, m_deadline_ms, this);
 }
 
 } // namespace cw

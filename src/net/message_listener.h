@@ -20,6 +20,8 @@ public:
 
     // A connection that sends nothing for this long is closed (what it sent counts).
     void set_idle_timeout_ms(int ms) { m_idle_ms = ms; }
+    // However busy, a connection is closed this long after it was accepted (what it sent counts).
+    void set_deadline_ms(int ms) { m_deadline_ms = ms; }
 
 Q_SIGNALS:
     // The bytes of one message (before the first NUL, never empty) and the peer's IPv4 address.
@@ -29,6 +31,7 @@ private:
     void accept_pending();
     QTcpServer m_server;
     int m_idle_ms = 30000;
+    int m_deadline_ms = 60000;
 };
 
 // Dotted IPv4 form of a peer address, also for IPv4-mapped IPv6 addresses.

@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "messaging/daily_log.h"
+#include "messaging/file_header.h"
 #include "messaging/message_text.h"
 #include "messaging/presence_datagram.h"
 #include "messaging/reply_rule.h"
@@ -22,6 +23,7 @@
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QTimer>
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 
@@ -50,6 +52,8 @@ Messenger::Messenger(const QString& data_dir, QObject* parent)
     : QObject(parent), m_data_dir(data_dir), m_store(std::make_unique<MessageStore>(data_dir)) {
     qRegisterMetaType<cw::ArrivedMessage>();
     qRegisterMetaType<cw::SendOutcome>();
+    // A file size limit must make a write fail, not end the program.
+    ::signal(SIGXFSZ, SIG_IGN);
     m_down_dir = data_dir + u"/down/"_s;
     m_ip_names = IpNameBook::read(data_dir + u"/ip_name.txt"_s);
 
@@ -106,6 +110,11 @@ QString Messenger::dial_address(const QString& address) const {
 }
 
 bool Messenger::start() {
+    if (!m_started_once) {
+        m_started_once = true;
+        // What a copy killed in the middle of a write or a transfer left behind.
+        remove_leftovers();
+    }
     bool all = true;
     const QHostAddress at = listen_address();
     if (!m_udp) {
@@ -138,6 +147,19 @@ void Messenger::stop() {
         m_udp->close();
     m_messages->close();
     m_files->close();
+}
+
+void Messenger::set_peer_limits(int message_deadline_ms, qint64 file_min_bytes, int file_pace_window_ms) {
+    m_messages->set_deadline_ms(message_deadline_ms);
+    m_files->set_min_pace(file_min_bytes, file_pace_window_ms);
+}
+
+void Messenger::remove_leftovers() {
+    remove_stale_temporaries(m_data_dir);
+    remove_stale_temporaries(m_data_dir + u"/date"_s);
+    remove_stale_temporaries(m_data_dir + u"/group"_s);
+    for (const QString& dir : {m_down_dir, m_data_dir + u"/down"_s})
+        remove_stale_parts(dir);
 }
 
 void Messenger::set_connection_timeouts(int idle_ms, int file_header_ms) {
@@ -180,6 +202,19 @@ void Messenger::set_no_popup_on(bool on) {
 void Messenger::set_new_msg_count(int n) {
     flags().new_msg_count = n;
     Q_EMIT counters_changed();
+}
+
+void Messenger::note_write(bool ok, const QString& path) {
+    if (ok) {
+        m_write_failed = false;
+        return;
+    }
+    // Once, until a write succeeds again: a flood on a full disk must not bury the user in boxes.
+    if (m_write_failed)
+        return;
+    m_write_failed = true;
+    Q_EMIT notice(u"Cannot write %1: the disk may be full. Messages stay in the window until the program "
+                  "ends; free some space so that new ones are kept."_s.arg(QDir::toNativeSeparators(path)));
 }
 
 void Messenger::set_result(const QString& text) {
@@ -329,7 +364,7 @@ void Messenger::process_message(const QString& text, const QString& address) {
         return;
     const bool was_reply = is_automatic_reply(raw);
     const QStringList lines = prepare_received(text, now);
-    m_store->add_received(encode_received(lines), m_max_msg, f.new_msg_count);
+    note_write(m_store->add_received(encode_received(lines), m_max_msg, f.new_msg_count), m_store->recv_path());
 
     ArrivedMessage arrived;
     arrived.lines = lines;
@@ -342,7 +377,7 @@ void Messenger::process_message(const QString& text, const QString& address) {
 
     QStringList logged = lines;
     logged[0] += u'[' + address + u']';
-    append_log(m_data_dir, now.date(), received_log_entry(logged));
+    note_write(append_log(m_data_dir, now.date(), received_log_entry(logged)), log_path(m_data_dir, now.date()));
 
     Q_EMIT sound_requested(!m_beep_disable, m_wav_file == u"0" ? QString() : m_wav_file);
     ++f.new_msg_count;
@@ -376,7 +411,8 @@ bool Messenger::send_message(const QStringList& recipients, const QString& compo
     job.recipients = recipients;
     job.compose = compose_text;
     job.attach_path = attach_path;
-    job.attach_name = attach_path.isEmpty() ? QString() : QFileInfo(attach_path).fileName();
+    // The attachment line names the file as it will arrive.
+    job.attach_name = attach_path.isEmpty() ? QString() : wire_file_name(QFileInfo(attach_path).fileName());
     Q_EMIT send_started();
     if (recipients.isEmpty()) {
         Q_EMIT notice(L(0, 51));
@@ -474,24 +510,26 @@ void Messenger::finish_send() {
         set_result(send_result_line(job->failed, reached, outcome.recipients));
         Q_EMIT status_text(reached > 0 ? L(0, 57) : L(0, 56));
         m_last_failed_names = failed_names_text(job->failed);
-        m_store->add_sent(encode_sent(job->compose, job->reached_names), m_max_msg);
+        note_write(m_store->add_sent(encode_sent(job->compose, job->reached_names), m_max_msg), m_store->send_path());
         outcome.all_failed = reached == 0;
         Q_EMIT counters_changed();
     }
-    append_log(m_data_dir, Clock::current().date(),
-               sent_log_entry(job->last_text, job->reached_names, !job->attach_path.isEmpty()));
+    const QDate today = Clock::current().date();
+    note_write(
+        append_log(m_data_dir, today, sent_log_entry(job->last_text, job->reached_names, !job->attach_path.isEmpty())),
+        log_path(m_data_dir, today));
     m_last_result_line = split_lines(m_result_text).value(0);
     outcome.result_line = m_last_result_line;
     if (!job->attach_path.isEmpty()) {
         if (job->reached_addresses.isEmpty())
             set_result(m_last_result_line + u". [FILE]"_s + L(0, 42));
         else
-            outcome.file_transfer = start_file_transfer(job->attach_path, job->reached_addresses);
+            outcome.file_transfer = start_file_transfer(job->attach_path, job->attach_name, job->reached_addresses);
     }
     Q_EMIT send_finished(outcome);
 }
 
-bool Messenger::start_file_transfer(const QString& path, const QStringList& reached) {
+bool Messenger::start_file_transfer(const QString& path, const QString& name, const QStringList& reached) {
     const QFileInfo info(path);
     QStringList addresses = reached;
     // The file already lies in the own download folder: the own copy need not get it again.
@@ -541,8 +579,8 @@ bool Messenger::start_file_transfer(const QString& path, const QStringList& reac
     QStringList dial;
     for (const QString& a : addresses)
         dial.append(dial_address(a));
-    m_file_sender->start(path, info.fileName(), dial);
-    Q_EMIT file_send_started(info.fileName(), info.size());
+    m_file_sender->start(path, name, dial);
+    Q_EMIT file_send_started(name, info.size());
     return true;
 }
 

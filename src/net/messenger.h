@@ -79,6 +79,12 @@ public:
     // How long an idle message or file connection, and a file header, may take (30 s, 30 s, 10 s
     // unless changed).
     void set_connection_timeouts(int idle_ms, int file_header_ms);
+    // How long a message connection may take in all (60 s), and the least a file stream must
+    // bring in each window (32 KiB in 30 s), so that trickling peers cannot hold the listeners.
+    void set_peer_limits(int message_deadline_ms, qint64 file_min_bytes, int file_pace_window_ms);
+    // Removes temporary files a killed copy left in the data and download folders (start() does
+    // this once).
+    void remove_leftovers();
 
     // --- State ---
     MessageStore& store() { return *m_store; }
@@ -162,8 +168,9 @@ private:
     void send_next_piece();
     void recipient_done(bool ok);
     void finish_send();
-    bool start_file_transfer(const QString& path, const QStringList& reached);
+    bool start_file_transfer(const QString& path, const QString& name, const QStringList& reached);
     void set_result(const QString& text);
+    void note_write(bool ok, const QString& path);
     QString dial_address(const QString& address) const;
     QHostAddress listen_address() const;
 
@@ -194,6 +201,8 @@ private:
     QStringList m_search_stages; // network prefixes still to sweep, the own one first
     int m_search_stage = 0;
 
+    bool m_write_failed = false; // reported; cleared by the next write that succeeds
+    bool m_started_once = false;
     std::unique_ptr<SendJob> m_send;
     QString m_result_text;
     QString m_last_result_line;

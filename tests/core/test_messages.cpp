@@ -158,6 +158,8 @@ private Q_SLOTS:
         QTest::newRow("more unread than max keeps all") << 10 << 12 << 12 << 13 << false;
         QTest::newRow("unread equal to max keeps all") << 10 << 10 << 10 << 11 << false;
         QTest::newRow("unread below max trims") << 10 << 12 << 3 << 10 << true;
+        QTest::newRow("zero max never empties") << 0 << 5 << 0 << 1 << true;
+        QTest::newRow("negative max never empties") << -3 << 5 << 0 << 1 << true;
     }
     void received_trimming() {
         QFETCH(int, max_msg);
@@ -190,6 +192,9 @@ private Q_SLOTS:
         again.load();
         QCOMPARE(again.List2(), store.List2());
         QVERIFY(bytes_of(store.send_path()).endsWith("\x02\x03\xB1\xE8,\r\n"));
+        store.add_sent(u"last"_s, 0);
+        QCOMPARE(store.List2(), QStringList{u"last"_s});
+        QCOMPARE(*cw::read_lines(store.send_path()), store.List2());
     }
 
     void logs_byte_for_byte() {

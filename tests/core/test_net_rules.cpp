@@ -87,6 +87,11 @@ private Q_SLOTS:
         QTest::newRow("empty") << QByteArray() << int(cw::PresenceDatagram::Ignore) << QString();
         QTest::newRow("NUL first") << QByteArray("\0Kim", 4) << int(cw::PresenceDatagram::Ignore) << QString();
         QTest::newRow("lone semicolon") << QByteArray(";") << int(cw::PresenceDatagram::Ignore) << QString();
+        // Control characters would forge lines or columns wherever the list is shown.
+        QTest::newRow("line break in the name")
+            << QByteArray(";Kim\r\nFake:Boss\t127.0.91.99") << int(cw::PresenceDatagram::Ignore) << QString();
+        QTest::newRow("tab in an answer") << QByteArray("Kim\tx") << int(cw::PresenceDatagram::Ignore) << QString();
+        QTest::newRow("DEL in a leave") << QByteArray(";-Kim\x7f") << int(cw::PresenceDatagram::Ignore) << QString();
         QTest::newRow("cut at 1024 bytes")
             << (QByteArray(1030, 'x')) << int(cw::PresenceDatagram::Answer) << QString(1024, u'x');
         QTest::newRow("undecodable bytes")
@@ -157,20 +162,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<qint64>("size");
         QTest::addColumn<int>("consumed");
+        QTest::addColumn<qint64>("exact");
         QTest::newRow("crlf") << QByteArray("SEND;a.txt;2000;\r\nDATA") << int(cw::HeaderParse::Complete) << u"SEND"_s
-                              << u"a.txt"_s << qint64(2000) << 18;
+                              << u"a.txt"_s << qint64(2000) << 18 << qint64(-1);
         QTest::newRow("lf only") << QByteArray("SEND;a.txt;0;\n") << int(cw::HeaderParse::Complete) << u"SEND"_s
-                                 << u"a.txt"_s << qint64(0) << 14;
+                                 << u"a.txt"_s << qint64(0) << 14 << qint64(-1);
         QTest::newRow("text after the last ; ignored")
             << QByteArray("SEND;b;1000;junk\r\n") << int(cw::HeaderParse::Complete) << u"SEND"_s << u"b"_s
-            << qint64(1000) << 18;
+            << qint64(1000) << 18 << qint64(-1);
         QTest::newRow("hangul name") << (cw::to_cp949(u"SEND;보고서.hwp;3000;") + "\r\n")
                                      << int(cw::HeaderParse::Complete) << u"SEND"_s << u"보고서.hwp"_s << qint64(3000)
-                                     << 23;
+                                     << 23 << qint64(-1);
         QTest::newRow("not yet complete") << QByteArray("SEND;a.txt;20") << int(cw::HeaderParse::Incomplete)
-                                          << QString() << QString() << qint64(0) << 0;
+                                          << QString() << QString() << qint64(0) << 0 << qint64(-1);
         QTest::newRow("too long") << QByteArray(5000, 'A') << int(cw::HeaderParse::Bad) << QString() << QString()
-                                  << qint64(0) << 0;
+                                  << qint64(0) << 0 << qint64(-1);
+        QTest::newRow("exact size disagreeing")
+            << QByteArray("SEND;c;5000000000;4294967296000\r\n") << int(cw::HeaderParse::Complete) << u"SEND"_s
+            << u"c"_s << qint64(5000000000) << 33 << qint64(-1);
+        QTest::newRow("exact size taken") << QByteArray("SEND;c;3000;2600\r\n") << int(cw::HeaderParse::Complete)
+                                          << u"SEND"_s << u"c"_s << qint64(3000) << 18 << qint64(2600);
+        QTest::newRow("exact beyond 4 GiB")
+            << QByteArray("SEND;c;7000;4294974296\r\n") << int(cw::HeaderParse::Complete) << u"SEND"_s << u"c"_s
+            << qint64(7000) << 24 << qint64(4294974296);
     }
     void file_header_parse() {
         QFETCH(QByteArray, bytes);
@@ -179,6 +193,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(qint64, size);
         QFETCH(int, consumed);
+        QFETCH(qint64, exact);
         cw::FileHeader h;
         qsizetype used = 0;
         QCOMPARE(int(cw::parse_file_header(bytes, &h, &used)), result);
@@ -188,17 +203,52 @@ private Q_SLOTS:
             QVERIFY(h.size_valid);
             QCOMPARE(h.size, size);
             QCOMPARE(int(used), consumed);
+            QCOMPARE(h.exact_size, exact);
         }
+    }
+
+    // A size that is no number from 0 to the 64-bit maximum makes the header unreadable.
+    void file_header_bad_sizes_data() {
+        QTest::addColumn<QByteArray>("size");
+        QTest::newRow("int64 min") << QByteArray("-9223372036854775808");
+        QTest::newRow("negative") << QByteArray("-1000");
+        QTest::newRow("beyond 64 bits") << QByteArray("9223372036854775808");
+        QTest::newRow("not a number") << QByteArray("12k");
+        QTest::newRow("empty") << QByteArray();
+    }
+    void file_header_bad_sizes() {
+        QFETCH(QByteArray, size);
+        cw::FileHeader h;
+        qsizetype used = 0;
+        QCOMPARE(cw::parse_file_header("SEND;a;" + size + ";\r\n", &h, &used), cw::HeaderParse::Complete);
+        QVERIFY(!h.size_valid);
+    }
+
+    void wire_names_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("wire");
+        QTest::newRow("plain") << u"report.hwp"_s << u"report.hwp"_s;
+        QTest::newRow("hangul") << u"보고서.hwp"_s << u"보고서.hwp"_s;
+        QTest::newRow("accent") << u"café.txt"_s << u"caf_.txt"_s;
+        QTest::newRow("outside the BMP, one mark") << u"a\U0001F600b"_s << u"a_b"_s;
+    }
+    void wire_names() {
+        QFETCH(QString, name);
+        QFETCH(QString, wire);
+        QCOMPARE(cw::wire_file_name(name), wire);
+        QCOMPARE(cw::from_cp949(cw::to_cp949(wire)), wire);
     }
 
     void file_header_line_rounds_to_thousands_data() {
         QTest::addColumn<qint64>("size");
         QTest::addColumn<QByteArray>("line");
-        QTest::newRow("small file") << qint64(3) << QByteArray("SEND;f.txt;0;\r\n");
-        QTest::newRow("rounds up") << qint64(1501) << QByteArray("SEND;f.txt;2000;\r\n");
-        QTest::newRow("half to even, down") << qint64(2500) << QByteArray("SEND;f.txt;2000;\r\n");
-        QTest::newRow("half to even, up") << qint64(3500) << QByteArray("SEND;f.txt;4000;\r\n");
-        QTest::newRow("above 4 GiB: low 32 bits") << (qint64(1) << 32) + 7000 << QByteArray("SEND;f.txt;7000;\r\n");
+        // The exact size follows the last ";", where other copies ignore it.
+        QTest::newRow("small file") << qint64(3) << QByteArray("SEND;f.txt;0;3\r\n");
+        QTest::newRow("rounds up") << qint64(1501) << QByteArray("SEND;f.txt;2000;1501\r\n");
+        QTest::newRow("half to even, down") << qint64(2500) << QByteArray("SEND;f.txt;2000;2500\r\n");
+        QTest::newRow("half to even, up") << qint64(3500) << QByteArray("SEND;f.txt;4000;3500\r\n");
+        QTest::newRow("above 4 GiB: low 32 bits")
+            << (qint64(1) << 32) + 7000 << QByteArray("SEND;f.txt;7000;4294974296\r\n");
     }
     void file_header_line_rounds_to_thousands() {
         QFETCH(qint64, size);
@@ -234,9 +284,27 @@ private Q_SLOTS:
         QCOMPARE(cw::aside_name(u"a.tar.gz"_s, 2), u"a.tar (2).gz"_s);
         QCOMPARE(cw::aside_name(u"README"_s, 3), u"README (3)"_s);
         QCOMPARE(cw::aside_name(u".profile"_s, 1), u".profile (1)"_s);
-        QVERIFY(cw::transfer_complete(1501, 2000));
-        QVERIFY(cw::transfer_complete(0, 0));
-        QVERIFY(!cw::transfer_complete(1499, 2000));
+        // A name at the 255-byte limit: the stem gives way to the number, the extension stays.
+        const QString longest = QString(251, u'n') + u".txt"_s;
+        QCOMPARE(cw::aside_name(longest, 12), QString(246, u'n') + u" (12).txt"_s);
+        const qsizetype bytes = cw::aside_name(QString(84, u'한') + u"a.txt"_s, 1).toUtf8().size();
+        QVERIFY(bytes <= 255 && bytes > 252); // never half a character
+        cw::FileHeader rounded;
+        rounded.size = 2000;
+        QVERIFY(cw::transfer_complete(1501, rounded));
+        QVERIFY(!cw::transfer_complete(1499, rounded));
+        QCOMPARE(cw::transfer_limit(rounded), qint64(3000));
+        cw::FileHeader exact = rounded;
+        exact.exact_size = 1600;
+        QVERIFY(cw::transfer_complete(1600, exact));
+        QVERIFY(!cw::transfer_complete(1599, exact));
+        QCOMPARE(cw::transfer_limit(exact), qint64(1600));
+        cw::FileHeader empty;
+        QVERIFY(cw::transfer_complete(0, empty));
+        cw::FileHeader huge;
+        huge.size = std::numeric_limits<qint64>::max();
+        QVERIFY(!cw::transfer_complete(0, huge));
+        QCOMPARE(cw::transfer_limit(huge), std::numeric_limits<qint64>::max());
     }
 
     void pieces_data() {

@@ -49,6 +49,12 @@ private Q_SLOTS:
                                         << u"default"_s;
         QTest::newRow("binary garbage") << QByteArray("\xFF\xFE\x00\x01garbage", 11) << 30 << 0 << 0 << QString();
         QTest::newRow("empty file") << QByteArray() << 30 << 0 << 0 << QString();
+        // Only the set-up window's 10..100 are taken; anything else would empty the stores.
+        QTest::newRow("zero") << QByteArray("0\r\n") << 30 << 0 << 0 << QString();
+        QTest::newRow("negative") << QByteArray("-5\r\n") << 30 << 0 << 0 << QString();
+        QTest::newRow("below 10") << QByteArray("9\r\n") << 30 << 0 << 0 << QString();
+        QTest::newRow("above 100") << QByteArray("101\r\n") << 30 << 0 << 0 << QString();
+        QTest::newRow("100") << QByteArray("100\r\n") << 100 << 0 << 0 << QString();
     }
     void config_read() {
         QFETCH(QByteArray, bytes);

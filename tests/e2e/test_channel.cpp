@@ -36,6 +36,32 @@ namespace {
     char buf[64];
     ::_exit(::read(fd, buf, sizeof buf) > 0 ? 1 : 0);
 }
+// In a child process as another user: listens at path and waits for one client; 1 when the
+// client sent anything, 0 when it sent nothing.
+[[noreturn]] void squat_as(uid_t uid, const QByteArray& path) {
+    if (::setgid(uid) != 0 || ::setuid(uid) != 0)
+        ::_exit(2);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, path.constData(), sizeof a.sun_path - 1);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 1) != 0)
+        ::_exit(3);
+    ::chmod(path.constData(), 0777);
+    const int c = ::accept(fd, nullptr, nullptr);
+    timeval tv{3, 0};
+    ::setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    char buf[64];
+    ::_exit(::read(c, buf, sizeof buf) > 0 ? 1 : 0);
+}
+
+int reap(pid_t child) {
+    int status = -1;
+    bool reaped = false;
+    if (!QTest::qWaitFor([&] { return reaped || (reaped = ::waitpid(child, &status, WNOHANG) == child); }, 10000))
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 } // namespace
 
 class TestChannel : public QObject {
@@ -63,7 +89,7 @@ private Q_SLOTS:
 
         if (::getuid() != 0)
             QSKIP("another user can only be played by root");
-        const QByteArray path = QFile::encodeName(QDir::tempPath() + u'/' + name);
+        const QByteArray path = QFile::encodeName(name);
         QVERIFY(QFile::exists(QString::fromLocal8Bit(path)));
         // Open the socket file to everyone, so that only the check of the peer's user is left.
         QVERIFY(::chmod(path.constData(), 0777) == 0);
@@ -75,6 +101,78 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(reaped || (reaped = ::waitpid(child, &status, WNOHANG) == child), 10000);
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 0);
+    }
+
+    // Nobody else can make or replace the place where the socket lives.
+    void channel_folder_data() {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("made fresh") << u"none"_s << true;
+        QTest::newRow("ours already") << u"ours"_s << true;
+        QTest::newRow("open to others") << u"world-writable"_s << false;
+        QTest::newRow("a link") << u"link"_s << false;
+        QTest::newRow("a file") << u"file"_s << false;
+        QTest::newRow("another user's") << u"foreign"_s << false;
+    }
+    void channel_folder() {
+        QFETCH(QString, setup);
+        QFETCH(bool, usable);
+        QTemporaryDir tmp;
+        const QString dir = tmp.filePath(u"chimewick-%1"_s.arg(::getuid()));
+        const QByteArray d = QFile::encodeName(dir);
+        if (setup == u"ours" || setup == u"world-writable" || setup == u"foreign")
+            QVERIFY(::mkdir(d.constData(), 0700) == 0);
+        if (setup == u"world-writable")
+            QVERIFY(::chmod(d.constData(), 0777) == 0);
+        if (setup == u"link") {
+            QVERIFY(QDir(tmp.path()).mkdir(u"elsewhere"_s));
+            QVERIFY(QFile::link(tmp.filePath(u"elsewhere"_s), dir));
+        }
+        if (setup == u"file")
+            QVERIFY(QFile(dir).open(QIODevice::WriteOnly));
+        if (setup == u"foreign") {
+            if (::getuid() != 0)
+                QSKIP("another user's folder can only be made by root");
+            QVERIFY(::chown(d.constData(), 65534, 65534) == 0);
+        }
+        QString error;
+        const QString got = cw::instance_channel_dir(QString(), tmp.path(), &error);
+        QCOMPARE(got.isEmpty(), !usable);
+        if (usable) {
+            QCOMPARE(got, dir);
+            struct stat st {};
+            QVERIFY(::lstat(d.constData(), &st) == 0);
+            QCOMPARE(st.st_mode & 0777, mode_t(0700));
+        } else {
+            QVERIFY(!error.isEmpty());
+        }
+        // The runtime folder, when there is one, is held to the same rule.
+        QCOMPARE(cw::instance_channel_dir(tmp.path(), QString(), &error), tmp.path());
+        QVERIFY(::chmod(QFile::encodeName(tmp.path()).constData(), 0777) == 0);
+        QVERIFY(cw::instance_channel_dir(tmp.path(), QString(), &error).isEmpty());
+    }
+
+    // A listener of another user gets nothing from the tool, not even the request.
+    void foreign_listener_gets_nothing() {
+        if (::getuid() != 0)
+            QSKIP("another user can only be played by root");
+        QTemporaryDir tmp;
+        QVERIFY(::chmod(QFile::encodeName(tmp.path()).constData(), 0777) == 0);
+        const QByteArray path = QFile::encodeName(tmp.filePath(u"squat"_s));
+        const pid_t child = ::fork();
+        if (child == 0)
+            squat_as(65534, path);
+        QTRY_VERIFY(QFile::exists(QString::fromLocal8Bit(path)));
+        cw::InstanceClient client;
+        QSignalSpy foreign(&client, &cw::InstanceClient::foreign_server);
+        QSignalSpy answered(&client, &cw::InstanceClient::answered);
+        QSignalSpy failed(&client, &cw::InstanceClient::failed);
+        QSignalSpy none(&client, &cw::InstanceClient::no_server);
+        client.ask(QString::fromLocal8Bit(path), QJsonObject{{u"cmd"_s, u"send"_s}, {u"text"_s, u"secret"_s}}, 5000);
+        QVERIFY2(foreign.wait(), qPrintable(u"failed %1, no server %2"_s.arg(failed.size()).arg(none.size())));
+        QVERIFY(foreign[0][0].toString().contains(u"65534"_s));
+        QCOMPARE(reap(child), 0);
+        QVERIFY(answered.isEmpty());
     }
 
     void no_server_is_reported() {

@@ -1,12 +1,15 @@
-// Copies of the program as separate processes, each on its own address in 127.0.30.x.
+// Copies of the program as separate processes, each on its own address in 127.0.30.x or 127.0.110.x.
 #include "text/cp949.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QProcess>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUdpSocket>
 
 #include "file_helpers.h"
 
@@ -158,6 +161,57 @@ private Q_SLOTS:
         QTRY_COMPARE(b.lines("FILE").size(), 1);
         QTRY_COMPARE(d.lines("FILE").size(), 1);
         QVERIFY(d.lines("FILE")[0].endsWith("failed"));
+    }
+
+    // What a peer or a user can throw at a headless copy: both reply modes at once, names with
+    // control characters, a file name CP949 cannot write, and a flood that must not grow the store.
+    void hostile_input_and_headless_upkeep() {
+        const QString peer = u"127.0.110.12"_s;
+        Copy a(u"127.0.110.10"_s, u"Kim"_s), b(u"127.0.110.11"_s, u"Lee"_s);
+        put(b.dir.filePath(u"config.txt"_s), "10\r\n");
+        start_all({&a, &b});
+        QCOMPARE(tool(b, {u"mode"_s, u"--absent"_s, u"on"_s, u"--forward"_s, u"on"_s}).out,
+                 u"absent\ton\nforward\ton\nno_popup\toff\n"_s);
+        QCOMPARE(tool(b, {u"mode"_s, u"--absent"_s, u"off"_s, u"--forward"_s, u"off"_s}).status, 0);
+
+        // A forged identity is not listed; a later plain one shows the datagrams were read.
+        QUdpSocket udp;
+        QVERIFY(udp.bind(QHostAddress(peer), 0));
+        udp.writeDatagram(";Kim\r\nFake:Boss\t127.0.91.99", QHostAddress(b.address), 6711);
+        udp.writeDatagram(";Park", QHostAddress(b.address), 6711);
+        QTRY_VERIFY_WITH_TIMEOUT(tool(b, {u"who"_s, u"--known"_s}).out.contains(u"Park\t127.0.110.12"_s), 10000);
+        QVERIFY(!tool(b, {u"who"_s, u"--known"_s}).out.contains(u"Fake"_s));
+
+        // A message is read when printed: with Max_msg 10 the store keeps 10 of 13, and a
+        // sender line with a tab prints escaped.
+        for (int i = 0; i < 13; ++i) {
+            QTcpSocket s;
+            s.bind(QHostAddress(peer), 0);
+            s.connectToHost(b.address, 6713);
+            QVERIFY(s.waitForConnected(5000));
+            s.write("Odd\tName\r\n(03/15(Fri)PM02:30\r\nReceived with:Lee,\r\n---------------------------\r\nn" +
+                    QByteArray::number(i));
+            s.disconnectFromHost();
+            if (s.state() != QAbstractSocket::UnconnectedState)
+                QVERIFY(s.waitForDisconnected(5000));
+            QTRY_COMPARE_WITH_TIMEOUT(b.lines("MSG").size(), i + 1, 10000);
+        }
+        QVERIFY(b.lines("MSG")[0].contains("Odd\\tName"));
+        QVERIFY(!b.lines("MSG")[0].contains('\t'));
+        const QList<QByteArray> stored = bytes_of(b.dir.filePath(u"recv.txt"_s)).split('\r');
+        QCOMPARE(stored.size(), 11); // ten lines, each ended by CR
+        QVERIFY(stored[9].contains("n12"));
+
+        // A file whose name CP949 lacks a character for arrives with "_" in its place.
+        const QString attach = a.dir.filePath(u"café.txt"_s);
+        put(attach, "bonjour");
+        const ToolRun sent =
+            tool(a, {u"send"_s, u"--wait-ms"_s, u"500"_s, u"--to"_s, u"Lee"_s, u"--attach"_s, attach, u"file"_s});
+        QCOMPARE(sent.out, u"[MSG]SUCCESS [FILE]SUCCESS\n"_s);
+        QTRY_COMPARE(b.lines("FILE").size(), 1);
+        QVERIFY(b.lines("FILE")[0].contains("caf_.txt saved"));
+        QCOMPARE(bytes_of(b.dir.filePath(u"down/caf_.txt"_s)), QByteArray("bonjour"));
+        QVERIFY(QFile::exists(attach));
     }
 
     void leaving_copy_disappears_and_takeover() {

@@ -1,4 +1,4 @@
-// File transfer on TCP 6715, both sides. Loopback addresses 127.0.26.x only.
+// File transfer on TCP 6715, both sides. Loopback addresses 127.0.26.x and 127.0.110.x only.
 #include "messaging/file_header.h"
 #include "net/file_sender.h"
 #include "net/file_server.h"
@@ -16,6 +16,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <csignal>
+#include <sys/file.h>
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
@@ -149,6 +153,11 @@ private Q_SLOTS:
                                     << u" This file sender is a suspicious user. He sent a bad file!!"_s;
         QTest::newRow("not SEND: no answer")
             << QByteArray("GET;a.txt;0;\r\n") << QByteArray() << u"a.txt Receiving Fail Estimated"_s;
+        // A size that is no number from 0 to the 64-bit maximum is unreadable.
+        QTest::newRow("negative size") << QByteArray("SEND;n.txt;-9223372036854775808;\r\n") << QByteArray()
+                                       << u"n.txt Receiving Fail Estimated"_s;
+        QTest::newRow("size beyond 64 bits") << QByteArray("SEND;n.txt;99999999999999999999;\r\n") << QByteArray()
+                                             << u"n.txt Receiving Fail Estimated"_s;
         QTest::newRow("header longer than 4 KB") << QByteArray(5000, 'S') << QByteArray() << QString();
         QTest::newRow("header never completed") << QByteArray("SEND;slow.txt;") << QByteArray() << QString();
     }
@@ -177,6 +186,121 @@ private Q_SLOTS:
         QCOMPARE(listing(m_down), QStringList());
     }
 
+    // The receiver takes no more than the header promised: the exact size from our own copies,
+    // the rounded size plus 1000 from others; an older file of the name stays as it was.
+    void sender_bound_by_its_header_data() {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<bool>("kept");
+        const QByteArray rounded("SEND;d.bin;3000;\r\n");
+        QTest::newRow("rounded, up to 1000 over") << rounded << 4000 << true;
+        QTest::newRow("rounded, more than 1000 over") << rounded << 4001 << false;
+        QTest::newRow("rounded, far over") << rounded << 3'000'000 << false;
+        QTest::newRow("rounded, 500 short") << rounded << 2500 << true;
+        const QByteArray exact = cw::file_header_line(u"d.bin"_s, 2600);
+        QTest::newRow("exact") << exact << 2600 << true;
+        QTest::newRow("exact, one over") << exact << 2601 << false;
+        QTest::newRow("exact, one short") << exact << 2599 << false;
+    }
+    void sender_bound_by_its_header() {
+        QFETCH(QByteArray, header);
+        QFETCH(int, sent);
+        QFETCH(bool, kept);
+        put(m_down + u"d.bin"_s, "older");
+        QSignalSpy finished(m_server.get(), &cw::FileServer::receive_finished);
+        const QByteArray data(sent, 'd');
+        QCOMPARE(exchange(header, data), QByteArray("OK\r\n"));
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished[0][2].toBool(), kept);
+        if (kept) {
+            QCOMPARE(bytes_of(m_down + u"d.bin"_s), data);
+            QCOMPARE(bytes_of(m_down + u"d (1).bin"_s), QByteArray("older"));
+        } else {
+            QCOMPARE(listing(m_down), QStringList{u"d.bin"_s});
+            QCOMPARE(bytes_of(m_down + u"d.bin"_s), QByteArray("older"));
+        }
+    }
+
+    // A byte now and then keeps the idle timer quiet, but not the pace.
+    void trickling_sender_is_given_up() {
+        m_server->set_min_pace(100, 400);
+        QSignalSpy finished(m_server.get(), &cw::FileServer::receive_finished);
+        auto* s = new QTcpSocket(this);
+        s->bind(QHostAddress(kClient), 0);
+        QTimer drip;
+        connect(&drip, &QTimer::timeout, s, [s] { s->write("x"); });
+        connect(s, &QTcpSocket::connected, s, [s, &drip] {
+            s->write(cw::file_header_line(u"drip.bin"_s, 9000));
+            drip.start(50);
+        });
+        s->connectToHost(kServer, 6715);
+        QVERIFY(finished.wait(5000));
+        QVERIFY(!finished[0][2].toBool());
+        QTRY_COMPARE(s->state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(listing(m_down), QStringList());
+    }
+
+    // The disk fills up (here: the file size limit) in the middle of a file.
+    void full_disk_during_a_receive() {
+        ::signal(SIGXFSZ, SIG_IGN);
+        put(m_down + u"e.bin"_s, "older");
+        rlimit old{};
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
+        rlimit small = old;
+        small.rlim_cur = 100'000;
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+        QSignalSpy finished(m_server.get(), &cw::FileServer::receive_finished);
+        const QByteArray data(300'000, 'e');
+        const QByteArray answer = exchange(cw::file_header_line(u"e.bin"_s, data.size()), data);
+        const bool waited = QTest::qWaitFor([&] { return !finished.isEmpty(); }, 10000);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        QCOMPARE(answer, QByteArray("OK\r\n"));
+        QVERIFY(waited);
+        QVERIFY(!finished[0][2].toBool());
+        QCOMPARE(listing(m_down), QStringList{u"e.bin"_s});
+        QCOMPARE(bytes_of(m_down + u"e.bin"_s), QByteArray("older"));
+        // And it runs on.
+        finished.clear();
+        QCOMPARE(exchange(cw::file_header_line(u"f.txt"_s, 2), "ok"), QByteArray("OK\r\n"));
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(finished[0][2].toBool());
+    }
+
+    // A name at the 255-byte limit has no room for " (1)": the older file's stem gives way.
+    void longest_name_twice_keeps_both() {
+        const QString name = QString(251, u'n') + u".txt"_s;
+        QSignalSpy finished(m_server.get(), &cw::FileServer::receive_finished);
+        QCOMPARE(exchange(cw::file_header_line(name, 5), "first"), QByteArray("OK\r\n"));
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(exchange(cw::file_header_line(name, 6), "second"), QByteArray("OK\r\n"));
+        QTRY_COMPARE(finished.size(), 2);
+        QVERIFY(finished[1][2].toBool());
+        QCOMPARE(bytes_of(m_down + name), QByteArray("second"));
+        const QString aside = QString(247, u'n') + u" (1).txt"_s;
+        QCOMPARE(listing(m_down), (QStringList{aside, name}));
+        QCOMPARE(bytes_of(m_down + aside), QByteArray("first"));
+    }
+
+    // What a killed copy left goes at the next start; a transfer still running elsewhere stays.
+    void leftovers_are_removed_at_start() {
+        QTemporaryDir data;
+        const QString down = data.filePath(u"down/"_s);
+        QDir().mkpath(down);
+        put(data.filePath(u"recv.txt"_s), "x\r");
+        put(data.filePath(u".recv.txt.Ab12Cd"_s), "partial");
+        put(data.filePath(u".unrelated.Ab12Cd"_s), "not ours"); // no "unrelated" beside it
+        put(down + u".chimewick-00000000deadbeef.part"_s, "half a file");
+        put(down + u".chimewick-0000000000c0ffee.part"_s, "still coming");
+        QFile live(down + u".chimewick-0000000000c0ffee.part"_s);
+        QVERIFY(live.open(QIODevice::ReadOnly));
+        QVERIFY(::flock(live.handle(), LOCK_EX) == 0);
+        cw::Messenger m(data.path());
+        m.set_down_dir(down);
+        m.remove_leftovers();
+        QCOMPARE(listing(data.path()), (QStringList{u".unrelated.Ab12Cd"_s, u"recv.txt"_s}));
+        QCOMPARE(listing(down), QStringList{u".chimewick-0000000000c0ffee.part"_s});
+    }
+
     void missing_download_folder_falls_back() {
         QDir(m_down).removeRecursively();
         QSignalSpy finished(m_server.get(), &cw::FileServer::receive_finished);
@@ -199,6 +323,41 @@ private Q_SLOTS:
         quitter.close_all();
         QVERIFY(finished.wait(20000));
         QCOMPARE(finished[0][0].value<QList<int>>(), QList<int>{0});
+    }
+
+    // A name CP949 cannot write travels with "_" in place of what it lacks, announced so in the
+    // message; and a file taken from the own download folder is not sent to the own copy again.
+    void wire_name_and_own_copy_skipped() {
+        const QString a_addr = u"127.0.110.2"_s, b_addr = u"127.0.110.3"_s;
+        QTemporaryDir a_dir, b_dir;
+        cw::Messenger a(a_dir.path()), b(b_dir.path());
+        a.set_bind_address(QHostAddress(a_addr));
+        a.set_own_identity(u"Kim"_s);
+        a.set_down_dir(a_dir.filePath(u"down/"_s));
+        b.set_bind_address(QHostAddress(b_addr));
+        b.set_own_identity(u"Lee"_s);
+        b.set_down_dir(b_dir.filePath(u"down/"_s));
+        QVERIFY(QDir().mkpath(a.down_dir()));
+        QVERIFY(a.start());
+        QVERIFY(b.start());
+        a.search_network();
+        QTRY_VERIFY(a.directory().find_identity(u"Lee"_s) >= 0);
+        const QString path = a.down_dir() + u"café 한.txt"_s;
+        put(path, "bonjour");
+        QSignalSpy done(&a, &cw::Messenger::file_send_finished);
+        QSignalSpy a_got(&a, &cw::Messenger::file_received);
+        QSignalSpy b_got(&b, &cw::Messenger::file_received);
+        QSignalSpy b_msgs(&b, &cw::Messenger::message_arrived);
+        QVERIFY(a.send_message({u"Kim"_s, u"Lee"_s}, u"see attached"_s, path));
+        QVERIFY(done.wait(20000));
+        QCOMPARE(done[0][0].toString(), u"[MSG]SUCCESS [FILE]SUCCESS"_s);
+        QTRY_COMPARE(b_got.size(), 1);
+        QCOMPARE(b_got[0][0].toString(), u"caf_ 한.txt"_s);
+        QCOMPARE(bytes_of(b.down_dir() + u"caf_ 한.txt"_s), QByteArray("bonjour"));
+        QCOMPARE(b_msgs[0][0].value<cw::ArrivedMessage>().lines.value(4), u"[Attachment]caf_ 한.txt"_s);
+        // The own copy got the message but not the file it already holds.
+        QCOMPARE(a_got.size(), 0);
+        QCOMPARE(listing(a.down_dir()), QStringList{u"café 한.txt"_s});
     }
 
     // The sending side: the reached recipients get the file one after another; one refuses, one
@@ -250,7 +409,7 @@ private Q_SLOTS:
         QCOMPARE(progress.last()[0].toLongLong(), qint64(data.size()));
         // The one that stayed silent got the header and nothing more.
         QTRY_COMPARE(choi_file.received.size(), 1);
-        QCOMPARE(choi_file.received[0], cw::to_cp949(u"SEND;자료.bin;2000000;\r\n"));
+        QCOMPARE(choi_file.received[0], cw::to_cp949(u"SEND;자료.bin;2000000;2000000\r\n"));
     }
 };
 

@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
@@ -85,6 +87,10 @@ private Q_SLOTS:
         QTest::newRow("NUL ends the message")
             << message(u"first\r\n"_s) + QByteArray("\0second", 7) << true << u"first"_s;
         QTest::newRow("fewer than four lines is dropped") << QByteArray("only\r\ntwo lines") << false << QString();
+        // More waiting after the NUL than the buffer has room for: none of it counts.
+        QTest::newRow("NUL ends the message, long rest")
+            << message(QString(50, u'A')) + QByteArray(1, '\0') + QByteArray(9000, 'B') + "TAIL" << true
+            << QString(50, u'A');
         QTest::newRow("NUL first is ignored") << QByteArray("\0abc", 4) << false << QString();
         QTest::newRow("undecodable bytes") << message(QString()) + QByteArray("\xff\xfe\x81\x20x")
                                            << true
@@ -141,6 +147,48 @@ private Q_SLOTS:
         QVERIFY(closed.wait());
         QCOMPARE(arrived.size(), 1);
         QCOMPARE(last_received().last(), u"never closed"_s);
+    }
+
+    // A byte now and then restarts the idle timer; the deadline ends the connection all the same.
+    void trickling_sender_meets_the_deadline() {
+        m->set_peer_limits(600, 32 * 1024, 30000);
+        QSignalSpy arrived(m.get(), &cw::Messenger::message_arrived);
+        QTcpSocket* s = cwtest::raw_send(kPeer, kMe, 6713, message(u"drip"_s), this, true);
+        QTimer drip;
+        connect(&drip, &QTimer::timeout, s, [s] { s->write("."); });
+        drip.start(100);
+        QSignalSpy closed(s, &QTcpSocket::disconnected);
+        QVERIFY(closed.wait(5000));
+        QCOMPARE(arrived.size(), 1);
+        QVERIFY(last_received().last().startsWith(u"drip."_s));
+    }
+
+    // The disk is full (here: the file size limit): nothing half-written, the user told once, the
+    // messages kept in memory; once there is room again, whole lines follow the old ones.
+    void full_disk_loses_nothing_already_stored() {
+        cwtest::raw_send(kPeer, kMe, 6713, message(u"before"_s), this);
+        QSignalSpy arrived(m.get(), &cw::Messenger::message_arrived);
+        QVERIFY(arrived.wait());
+        const QByteArray before = bytes_of(m->store().recv_path());
+        QSignalSpy notices(m.get(), &cw::Messenger::notice);
+        rlimit old{};
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
+        rlimit small = old;
+        small.rlim_cur = rlim_t(before.size() + 100);
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+        for (int i = 0; i < 3; ++i)
+            cwtest::raw_send(kPeer, kMe, 6713, message(u"lost %1 "_s.arg(i) + QString(3000, u'z')), this);
+        const bool all = QTest::qWaitFor([&] { return arrived.size() == 4; }, 10000);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        QVERIFY(all);
+        QCOMPARE(bytes_of(m->store().recv_path()), before);
+        QCOMPARE(notices.size(), 1);
+        QVERIFY(notices[0][0].toString().contains(u"recv.txt"_s));
+        QCOMPARE(m->store().List1().size(), 4);
+        cwtest::raw_send(kPeer, kMe, 6713, message(u"after"_s), this);
+        QVERIFY(arrived.wait());
+        QCOMPARE(bytes_of(m->store().recv_path()), before + cw::to_cp949(m->store().List1().last()) + '\r');
+        QCOMPARE(notices.size(), 1);
     }
 
     void attachment_line_announces_a_file() {

@@ -18,8 +18,8 @@ QStringList load_or_create(const QString& path) {
     return {};
 }
 
-void append_line(const QString& path, const QString& stored) {
-    append_bytes(path, to_cp949(stored) + '\r');
+bool append_line(const QString& path, const QString& stored) {
+    return append_bytes(path, to_cp949(stored) + '\r');
 }
 
 } // namespace
@@ -41,28 +41,34 @@ void MessageStore::load() {
     sent_index = int(m_list2.size()) - 1;
 }
 
-void MessageStore::add_received(const QString& stored, int max_msg, int new_msg_count) {
+bool MessageStore::add_received(const QString& stored, int max_msg, int new_msg_count) {
+    max_msg = std::max(max_msg, 1); // a trim never empties the store
+    bool ok = false;
     m_list1.append(stored);
     if (m_list1.size() > max_msg && max_msg > new_msg_count) {
         while (m_list1.size() > max_msg && !m_list1.isEmpty())
             m_list1.removeFirst();
-        save_recv_file();
+        ok = save_recv_file();
     } else {
-        append_line(recv_path(), stored);
+        ok = append_line(recv_path(), stored);
     }
     recv_index = int(m_list1.size()) - 1;
+    return ok;
 }
 
-void MessageStore::add_sent(const QString& stored, int max_msg) {
+bool MessageStore::add_sent(const QString& stored, int max_msg) {
+    max_msg = std::max(max_msg, 1); // a trim never empties the store
+    bool ok = false;
     m_list2.append(stored);
     if (m_list2.size() > max_msg) {
         while (m_list2.size() > max_msg && !m_list2.isEmpty())
             m_list2.removeFirst();
-        save_send_file();
+        ok = save_send_file();
     } else {
-        append_line(send_path(), stored);
+        ok = append_line(send_path(), stored);
     }
     sent_index = int(m_list2.size()) - 1;
+    return ok;
 }
 
 void MessageStore::remove_received(int index) {

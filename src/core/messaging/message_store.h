@@ -20,10 +20,11 @@ public:
     int sent_index = -1;
 
     // Adds a received line. Trims to max_msg (rewriting recv.txt) unless more unread messages than
-    // max_msg are waiting; otherwise appends the line and CR to recv.txt.
-    void add_received(const QString& stored, int max_msg, int new_msg_count);
+    // max_msg are waiting; otherwise appends the line and CR to recv.txt. A max_msg below 1 counts
+    // as 1. False when the file could not be written (the line is kept in the list all the same).
+    bool add_received(const QString& stored, int max_msg, int new_msg_count);
     // Adds a sent line, trimming to max_msg (rewriting send.txt) or appending to send.txt.
-    void add_sent(const QString& stored, int max_msg);
+    bool add_sent(const QString& stored, int max_msg);
 
     void remove_received(int index);
     void remove_sent(int index);

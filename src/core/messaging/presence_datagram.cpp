@@ -23,7 +23,14 @@ PresenceDatagram parse_presence_datagram(QByteArrayView bytes) {
         d.kind = PresenceDatagram::Announce;
         d.identity = text.mid(1);
     }
-    // A lone ";" names nobody: listing a blank user would help no one.
+    // A lone ";" names nobody: listing a blank user would help no one. Control characters have
+    // no place in a name and would forge lines wherever the list is printed.
+    for (QChar c : d.identity) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control) {
+            d = PresenceDatagram{};
+            break;
+        }
+    }
     return d;
 }
 

@@ -35,7 +35,9 @@ AppConfig read_config(const QString& path) {
     if (!lines)
         return c;
     c.max_msg = number_or(*lines, 0, -1);
-    if (c.max_msg == -1)
+    // The set-up window offers 10 to 100; anything else (a hand edit, a broken file) would trim
+    // the stores to nothing at the next message.
+    if (c.max_msg < 10 || c.max_msg > 100)
         c.max_msg = kDefaultMaxMsg;
     c.startup = number_or(*lines, 1, 0);
     c.no_wmtest = number_or(*lines, 2, 0);

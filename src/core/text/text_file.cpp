@@ -2,12 +2,15 @@
 
 #include "text/cp949.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,6 +109,8 @@ bool write_bytes_atomic(const QString& path, const QByteArray& bytes) {
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return false;
+    // Held while the file is written, so a start-up clean-up can tell a live one from a leftover.
+    ::flock(fd, LOCK_EX);
     struct stat old {};
     const mode_t mode = ::stat(target.constData(), &old) == 0 ? (old.st_mode & 07777) : 0644;
     bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, bytes) && ::fsync(fd) == 0;
@@ -116,6 +121,28 @@ bool write_bytes_atomic(const QString& path, const QByteArray& bytes) {
     return ok;
 }
 
+bool remove_if_unlocked(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    bool removed = false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        removed = ::unlink(QFile::encodeName(path).constData()) == 0;
+    ::close(fd);
+    return removed;
+}
+
+int remove_stale_temporaries(const QString& folder) {
+    static const QRegularExpression pattern(u"^\\..+\\.[A-Za-z0-9]{6}$"_s);
+    int removed = 0;
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names)
+        if (pattern.match(name).hasMatch() && QFileInfo::exists(folder + u'/' + name.mid(1, name.size() - 8)) &&
+            remove_if_unlocked(folder + u'/' + name))
+            ++removed;
+    return removed;
+}
+
 bool write_lines(const QString& path, const QStringList& lines) {
     return write_bytes_atomic(path, to_cp949(join_lines_crlf(lines)));
 }
@@ -124,8 +151,14 @@ bool append_bytes(const QString& path, const QByteArray& bytes) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
-    const bool ok = write_all(fd, bytes);
-    return ::close(fd) == 0 && ok;
+    const off_t old_size = ::lseek(fd, 0, SEEK_END);
+    bool ok = old_size >= 0 && write_all(fd, bytes);
+    // A part of a line would glue the next append onto it: take it back.
+    if (!ok && old_size >= 0)
+        while (::ftruncate(fd, old_size) != 0 && errno == EINTR) {
+        }
+    ok = ::close(fd) == 0 && ok;
+    return ok;
 }
 
 } // namespace cw

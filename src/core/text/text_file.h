@@ -27,7 +27,14 @@ QString line_at(const QStringList& lines, qsizetype n);
 bool write_lines(const QString& path, const QStringList& lines);
 // Replaces the file as a whole with these bytes; the old file stays when the write fails.
 bool write_bytes_atomic(const QString& path, const QByteArray& bytes);
-// Appends and flushes before returning; creates the file when missing.
+// Appends and flushes before returning; creates the file when missing. All or nothing: after a
+// short write (full disk, file size limit) the file is cut back to its old length.
 bool append_bytes(const QString& path, const QByteArray& bytes);
+
+// Removes the file unless another process holds a lock on it (a write still under way).
+bool remove_if_unlocked(const QString& path);
+// Removes what write_bytes_atomic left in the folder when a process was killed while writing
+// (".name.XXXXXX" beside an existing "name"). Returns how many went.
+int remove_stale_temporaries(const QString& folder);
 
 } // namespace cw
