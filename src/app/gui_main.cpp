@@ -2,6 +2,7 @@
 
 #include "app/running_copy.h"
 #include "app/unix_signals.h"
+#include "gui/diary.h"
 #include "gui/main_window.h"
 #include "platform/dialogs.h"
 #include "program_flags.h"
@@ -90,6 +91,7 @@ int run_gui(const Options& options) {
     RunningCopy copy(options);
     QuitSignals quit_signals;
     std::unique_ptr<TForm1> form;
+    std::unique_ptr<Diary> diary;
     bool quitting = false;
     const auto quit = [&] {
         if (quitting)
@@ -122,11 +124,20 @@ int run_gui(const Options& options) {
         // The listeners come up with the window, before its creation routine.
         m.start();
         create_main_window(*form, copy);
+        // The creation order of the windows: intro settings, the today window on screen while
+        // the rest loads, then the editors and, later, the calendar.
+        diary = std::make_unique<Diary>(*form, copy.state().data_dir, copy.state().lang_name);
+        diary->create_intro();
+        diary->create_today();
+        diary->create_editors();
+        diary->create_calendar();
+        diary->attach();
         form->show();
         form->Timer1->start();
     });
     QTimer::singleShot(0, &copy, [&copy] { copy.launch(); });
     const int status = QApplication::exec();
+    diary.reset();
     form.reset();
     return status;
 }

@@ -35,6 +35,7 @@ Tools (options before the tool name):
   lunar YYYY-MM-DD            the lunar date of a day
   lunar FROM TO               the lunar date of every day from FROM to TO
   solar Y M D [--leap]        the solar date of a lunar date
+  today [--date YYYY-MM-DD]   what the today window shows for the day
 )";
 }
 

@@ -1,6 +1,10 @@
 #include "app/tool_calendar.h"
 
 #include "calendar/lunar_engine.h"
+#include "calendar/today_info.h"
+#include "clock.h"
+#include "settings/config_files.h"
+#include "settings/language_table.h"
 
 #include <QRegularExpression>
 #include <optional>
@@ -12,7 +16,8 @@ namespace cw {
 namespace {
 
 const char* const kUsage = "usage: chimewick lunar YYYY-MM-DD [YYYY-MM-DD]\n"
-                           "       chimewick solar Y M D [--leap]\n";
+                           "       chimewick solar Y M D [--leap]\n"
+                           "       chimewick today [--date YYYY-MM-DD]\n";
 
 int usage(QTextStream& err, const QString& problem) {
     err << u"chimewick: "_s << problem << u'\n' << QString::fromUtf8(kUsage);
@@ -75,15 +80,67 @@ int run_solar(const QStringList& args, QTextStream& out, QTextStream& err) {
                    .arg(m);
         return 1;
     }
-    out << solar_text(*lunar_to_solar(y, m, d, leap)) << u'\n';
+    // The engine lets a day run into the next month; a date that does not exist is refused here.
+    const auto date = lunar_to_solar(y, m, d, leap);
+    if (!date || solar_to_lunar(*date) != LunarDate{y, std::int16_t(m), std::int16_t(d), leap}) {
+        err << (leap ? u"chimewick: leap month %2 of lunar year %1 has no day %3\n"_s
+                     : u"chimewick: month %2 of lunar year %1 has no day %3\n"_s)
+                   .arg(y)
+                   .arg(m)
+                   .arg(d);
+        return 1;
+    }
+    out << solar_text(*date) << u'\n';
+    return 0;
+}
+
+// Control characters of the diary's texts are shown escaped, so a memo cannot forge a line or
+// send terminal codes.
+QString printable(const QString& line) {
+    QString out;
+    out.reserve(line.size());
+    for (const QChar c : line) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            out += u"\\x%1"_s.arg(c.unicode(), 2, 16, QChar(u'0'));
+        else if (c == u'\\')
+            out += u"\\\\"_s;
+        else
+            out += c;
+    }
+    return out;
+}
+
+int run_today(const QStringList& args, QTextStream& out, QTextStream& err, const QString& data_dir) {
+    QDate date = Clock::current().date();
+    if (args.size() == 3 && args[1] == u"--date") {
+        const auto m = parse_date(args[2]);
+        if (!m)
+            return usage(err, u"not a date: %1"_s.arg(args[2]));
+        date = QDate(m->year, m->month, m->day);
+    } else if (args.size() != 1) {
+        return usage(err, u"today takes only --date YYYY-MM-DD"_s);
+    }
+    QString lang_name = read_config_lang_name(data_dir + u"/config.txt"_s);
+    LanguageTable words;
+    load_language(words, lang_name,
+                  {data_dir + u"/lang"_s, QStringLiteral(CW_SHARE_DIR) + u"/lang"_s,
+                   QStringLiteral(CW_SOURCE_DATA_DIR) + u"/lang"_s},
+                  system_language());
+    const TodayInfo info =
+        today_info(data_dir, lang_name, date, QLocale::system(), words.entry(0, 71), words.entry(0, 72), false);
+    out << printable(info.heading) << u'\n';
+    for (const QString& line : info.lines)
+        out << printable(line) << u'\n';
     return 0;
 }
 
 } // namespace
 
-int run_calendar_tool(const QStringList& args, QTextStream& out, QTextStream& err) {
+int run_calendar_tool(const QStringList& args, QTextStream& out, QTextStream& err, const QString& data_dir) {
     if (args.isEmpty())
         return -1;
+    if (args[0] == u"today")
+        return run_today(args, out, err, data_dir);
     if (args[0] == u"lunar")
         return run_lunar(args, out, err);
     if (args[0] == u"solar")

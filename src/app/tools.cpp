@@ -9,7 +9,7 @@ namespace cw {
 int run_tool(const Options& options, QTextStream& out, QTextStream& err) {
     if (options.tool_args.isEmpty())
         return -1;
-    if (const int status = run_calendar_tool(options.tool_args, out, err); status >= 0)
+    if (const int status = run_calendar_tool(options.tool_args, out, err, options.data_dir); status >= 0)
         return status;
     err << u"chimewick: unknown tool \"%1\"; see --help\n"_s.arg(options.tool_args.first());
     return 2;

@@ -965,6 +965,12 @@ void TForm1::Timer1Timer() {
         CoolTrayIcon1->setProperty("enabled", true);
     }
 
+    if (Form14 && form14_close) {
+        form14_close = false;
+        Form14->hide();
+        Form14->deleteLater();
+        Form14 = nullptr;
+    }
     if (Form12 && form12_close) {
         form12_close = false;
         Form12->deleteLater();

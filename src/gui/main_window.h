@@ -104,6 +104,7 @@ public:
     QString lang_name; // the language in force (help page, pictures)
 
     QPointer<TForm12> Form12;
+    QPointer<QWidget> Form14; // the today window, freed by the tick after its close request
     TForm13* Form13 = nullptr;
     TForm4* Form4 = nullptr;
 
