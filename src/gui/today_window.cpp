@@ -13,11 +13,17 @@
 
 using namespace Qt::StringLiterals;
 
+// The pictures are compiled into the library; a static library must ask for them by name.
+static void init_today_art() {
+    Q_INIT_RESOURCE(today_art);
+}
+
 namespace cw {
 
 TForm14::TForm14(const QString& data_dir, const QString& lang_name, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_data_dir(data_dir),
       m_lang_name(lang_name) {
+    init_today_art();
     setObjectName(u"TForm14"_s);
     setWindowTitle(u"Today"_s);
     setFixedSize(430, 539);

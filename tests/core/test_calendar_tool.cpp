@@ -1,6 +1,10 @@
 // The `lunar` and `solar` command-line tools.
 #include "app/tool_calendar.h"
+#include "clock.h"
+#include "file_helpers.h"
+#include "text/cp949.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -34,6 +38,15 @@ private Q_SLOTS:
             << QStringList{u"solar"_s, u"2033"_s, u"11"_s, u"1"_s, u"--leap"_s} << 0 << u"2033-12-22\n"_s << QString();
         QTest::newRow("solar: no leap month") << QStringList{u"solar"_s, u"2033"_s, u"7"_s, u"1"_s, u"--leap"_s} << 1
                                               << QString() << u"no leap month 7"_s;
+        QTest::newRow("solar: day 30 of a 29-day month") << QStringList{u"solar"_s, u"2021"_s, u"12"_s, u"30"_s} << 1
+                                                         << QString() << u"month 12 of lunar year 2021 has no day 30"_s;
+        QTest::newRow("solar: day 29 of that month")
+            << QStringList{u"solar"_s, u"2021"_s, u"12"_s, u"29"_s} << 0 << u"2022-01-31\n"_s << QString();
+        QTest::newRow("solar: day 30 of a 30-day month")
+            << QStringList{u"solar"_s, u"2021"_s, u"11"_s, u"30"_s} << 0 << u"2022-01-02\n"_s << QString();
+        QTest::newRow("solar: day 30 of a 29-day leap month")
+            << QStringList{u"solar"_s, u"2020"_s, u"4"_s, u"30"_s, u"--leap"_s} << 1 << QString()
+            << u"leap month 4 of lunar year 2020 has no day 30"_s;
         QTest::newRow("solar: no leap month, model years")
             << QStringList{u"solar"_s, u"2100"_s, u"12"_s, u"1"_s, u"--leap"_s} << 1 << QString()
             << u"no leap month 12"_s;
@@ -73,6 +86,68 @@ private Q_SLOTS:
             QVERIFY(err_text.isEmpty());
         else
             QVERIFY2(err_text.contains(err), qPrintable(err_text));
+    }
+
+    // What the today window would show, from a diary folder written as a Windows copy writes it.
+    void today_prints_the_day_from_the_diary() {
+        QTemporaryDir dir;
+        const QString d = dir.path();
+        cwtest::put(d + u"/date/holiday.txt"_s, cw::to_cp949(u"양;01;01;신정;1;\r\n음;01;01;설날;1;\r\n\r\n"_s));
+        cwtest::put(d + u"/date/memorial.txt"_s, cw::to_cp949(u"solar;02;12;엄마 생신;0;\r\n"_s));
+        // February 2021 starts on a Monday: the 12th is cell 13.
+        QByteArray memo;
+        for (int k = 1; k <= 37; ++k)
+            memo += (k == 13 ? cw::to_cp949(u"떡국\u0002\u0001\u001b[31mred"_s) : QByteArray()) + "\r\n";
+        cwtest::put(d + u"/date/2021/20212.txt"_s, memo);
+
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        QCOMPARE(cw::run_calendar_tool({u"today"_s, u"--date"_s, u"2021-02-12"_s}, o, e, d), 0);
+        o.flush();
+        // The escape character of the memo is shown, never sent to the terminal.
+        QCOMPARE(out, u"2/12 (Fri) (Lunar1/1)\n설날\n엄마 생신\n**************\n떡국\n\\x1b[31mred\n"_s);
+        QVERIFY(err.isEmpty());
+
+        // The day after: nothing but the built-in lines; with an intro message, that message.
+        out.clear();
+        const cw::MockClock clock(QDateTime(QDate(2021, 2, 13), QTime(8, 0)));
+        cw::Clock::install(&clock);
+        QCOMPARE(cw::run_calendar_tool({u"today"_s}, o, e, d), 0);
+        o.flush();
+        QCOMPARE(out, u"2/13 (Sat) (Lunar1/2)\nToday has no infomation.\n\nGood Luck!\nHave a nice day!\n"_s);
+        out.clear();
+        cwtest::put(d + u"/date/everyday.txt"_s, cw::to_cp949(u"좋은 하루\r\n"_s));
+        QCOMPARE(cw::run_calendar_tool({u"today"_s}, o, e, d), 0);
+        o.flush();
+        cw::Clock::install(nullptr);
+        QCOMPARE(out, u"2/13 (Sat) (Lunar1/2)\n좋은 하루\n"_s);
+    }
+
+    void today_reads_without_writing() {
+        QTemporaryDir dir;
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        QCOMPARE(cw::run_calendar_tool({u"today"_s, u"--date"_s, u"2021-12-25"_s}, o, e, dir.path()), 0);
+        o.flush();
+        // The default holidays apply, but no file is made for them.
+        QCOMPARE(out, u"12/25 (Sat) (Lunar11/22)\nX-MAS\n**************\n"_s);
+        QVERIFY(QDir(dir.path()).isEmpty());
+        QCOMPARE(cw::run_calendar_tool({u"today"_s, u"--date"_s, u"2021-2-1"_s}, o, e, dir.path()), 2);
+        QCOMPARE(cw::run_calendar_tool({u"today"_s, u"2021-02-01"_s}, o, e, dir.path()), 2);
+    }
+
+    void today_notes_a_damaged_row() {
+        QTemporaryDir dir;
+        cwtest::put(dir.path() + u"/date/holiday.txt"_s, "solar;12;25;X-MAS;1;\r\nsolar;1x;01;Bad;1;\r\n"
+                                                         "solar;12;25;Later;1;\r\n");
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        QCOMPARE(cw::run_calendar_tool({u"today"_s, u"--date"_s, u"2021-12-25"_s}, o, e, dir.path()), 0);
+        o.flush();
+        // The rows before the bad one still count; the note names the file and the line.
+        QVERIFY2(out.startsWith(u"12/25 (Sat) (Lunar11/22)\nX-MAS\n**************\n'1x' is not a valid integer"_s),
+                 qPrintable(out));
+        QVERIFY2(out.contains(u"holiday.txt, line 2)"_s), qPrintable(out));
     }
 
     void other_names_are_not_calendar_tools() {
