@@ -51,7 +51,8 @@ QPixmap picture(const QString& shipped, const char* theme_icon, QStyle::Standard
 
 } // namespace
 
-TForm15::TForm15(const QString& lang_name, QWidget* owner) : QDialog(owner), m_lang_name(lang_name) {
+TForm15::TForm15(const QString& lang_name, QWidget* owner, Desktop::Failed failed)
+    : QDialog(owner), m_lang_name(lang_name), m_failed(std::move(failed)) {
     setObjectName(u"TForm15"_s);
     setWindowTitle(u"Chimewick II"_s);
     const ProjectLinks& links = project_links();
@@ -140,19 +141,26 @@ TForm15::TForm15(const QString& lang_name, QWidget* owner) : QDialog(owner), m_l
 }
 
 void TForm15::open_link(const QString& target) {
-    Desktop::open(QUrl(target));
+    // The window closes now: a late failure goes to whoever owns it.
+    Desktop::open(QUrl(target), parent(), m_failed);
     link_on = true;
     accept();
 }
 
-bool open_help(const QString& lang_name) {
+bool open_help(const QString& lang_name, QObject* context, const Desktop::Failed& failed) {
     const QString page = help_page(lang_name);
-    return !page.isEmpty() && Desktop::open_path(page);
+    if (page.isEmpty()) {
+        if (failed)
+            failed(Desktop::failure_notice(QUrl::fromLocalFile(QStringLiteral(CW_SHARE_DIR) + u"/help/index.html"_s)));
+        return false;
+    }
+    return Desktop::open_path(page, context, failed);
 }
 
-void show_about(QWidget* owner, const QString& lang_name, const std::function<void()>& push_down) {
+void show_about(QWidget* owner, const QString& lang_name, const std::function<void()>& push_down,
+                const Desktop::Failed& failed) {
     DialogScope scope;
-    TForm15 about(lang_name, owner);
+    TForm15 about(lang_name, owner, failed);
     if (about.exec() != QDialog::Accepted)
         return;
     if (push_down)
@@ -160,7 +168,7 @@ void show_about(QWidget* owner, const QString& lang_name, const std::function<vo
     if (about.link_on)
         about.link_on = false;
     else
-        open_help(lang_name);
+        open_help(lang_name, owner, failed);
 }
 
 } // namespace cw

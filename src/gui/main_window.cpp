@@ -1142,7 +1142,10 @@ void TForm1::connect_actions() {
     ProgramFlags& f = flags();
     Q_UNUSED(f);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-    connect(BitBtn12, &QToolButton::clicked, this, [this] { show_about(this, lang_name, [this] { push_down(); }); });
+    connect(BitBtn12, &QToolButton::clicked, this, [this] {
+        show_about(
+            this, lang_name, [this] { push_down(); }, [this](const QString& notice) { show_message(notice); });
+    });
 
     // Received side.
     connect(BitBtn39, &QToolButton::clicked, this, [this] {
@@ -1525,7 +1528,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         }
         if (key->key() == Qt::Key_F1) {
             push_down();
-            open_help(lang_name);
+            open_help(lang_name, this, [this](const QString& notice) { show_message(notice); });
             return true;
         }
         if (key->modifiers() & Qt::ControlModifier) {

@@ -1,6 +1,7 @@
 // The about window, its links through the platform layer, and the ways to the help page.
 #include "gui/about_window.h"
 #include "gui/main_window.h"
+#include "gui/notice_window.h"
 #include "gui/widgets.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void initTestCase() { cw::Desktop::set_recording(true); }
 
     void init() {
+        cw::Desktop::set_recording(true);
         cw::language().read_default_language();
         cw::flags() = cw::ProgramFlags{};
         m_dir = std::make_unique<QTemporaryDir>();
@@ -133,6 +135,27 @@ private Q_SLOTS:
         QCOMPARE(cw::Desktop::take_opened(),
                  (QStringList{source_data(u"help/ko/index.html"_s),
                               QUrl::fromLocalFile(m_dir->filePath(u"help/index.html"_s)).toString()}));
+    }
+
+    // A desktop that opens nothing: the link, Help and F1 say so instead of doing nothing visible.
+    void failures_are_told() {
+        cw::Desktop::set_recording(true, false);
+        QStringList notices;
+        const auto told = [&](const QString& n) { notices << n; };
+        when_about_shows([](cw::TForm15* w) { QTest::mouseClick(w->Label1, Qt::LeftButton); });
+        cw::show_about(nullptr, u"default"_s, {}, told);
+        when_about_shows([](cw::TForm15* w) { w->BitBtn1->click(); });
+        cw::show_about(nullptr, u"korean"_s, {}, told);
+        QCOMPARE(notices,
+                 (QStringList{u"Cannot open "_s + cw::project_links().home_page.toString(),
+                              u"Cannot open "_s + QStringLiteral(CW_SOURCE_DATA_DIR) + u"/help/ko/index.html"_s}));
+
+        cw::Dialogs::set_unattended(true);
+        cw::TForm1 form;
+        QTest::keyClick(form.Memo2, Qt::Key_F1);
+        QTRY_VERIFY(form.Form12);
+        QVERIFY(form.Form12->Label2->text().contains(u"help/index.html"_s));
+        cw::Desktop::set_recording(true, true);
     }
 
     void main_window_about_button_and_f1() {
