@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config python3
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6opengl6-dev
-    libgl-dev libxkbcommon-dev libx11-dev libxcb1-dev libxi-dev
+    libgl-dev libxkbcommon-dev libx11-dev libxcb1-dev libxi-dev libxtst-dev
     qt6-qpa-plugins
     fonts-nanum xvfb xauth
 )

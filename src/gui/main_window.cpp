@@ -796,13 +796,9 @@ void TForm1::show_message(const QString& str) {
         form12_close = false;
         connect(Form12, &TForm12::closeRequested, this, [this] { form12_close = true; });
     }
-    const int w = 8 * int(str.size()) + 18;
-    int left = x() + frameGeometry().width();
-    const QScreen* s = screen();
-    if (s && left >= s->geometry().width() - w)
-        left = x() - w;
     Form12->setText(str, mycharset);
-    Form12->setGeometry(left, y(), w, Form12->sizeHint().height());
+    const QScreen* s = screen();
+    Form12->place_beside(frameGeometry(), s ? s->availableGeometry() : QRect());
     Form12->show();
 }
 

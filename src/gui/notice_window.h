@@ -3,24 +3,42 @@
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 
 namespace cw {
 
-// The small stay-on-top notice beside the main window. Closing it only asks the main window to
-// free it on its next tick.
+// The small stay-on-top notice beside the main window: one text and an OK button. OK, Esc and
+// the close box close it; closing only asks the main window to free it on its next tick.
 class TForm12 : public QWidget {
     Q_OBJECT
 
 public:
     explicit TForm12(QWidget* owner);
     void setText(const QString& text, int charset);
+
+    // Where the popup's outer frame goes: its top at the main window's top, right of the main
+    // window, or left of it where the right has no room; then moved wholly into the work area.
+    static QPoint placement(const QRect& main_frame, const QSize& own_frame, const QRect& work_area);
+    // Fits the popup around its text, breaking lines only where the work area is too narrow, and
+    // places it beside the main window.
+    void place_beside(const QRect& main_frame, const QRect& work_area);
+
     QLabel* Label2;
+    QPushButton* BitBtn1; // OK
 
 Q_SIGNALS:
     void closeRequested();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool event(QEvent* e) override;
+
+private:
+    QMargins frame_margins() const;
+    QString m_text;
+    QRect m_main_frame, m_work_area;
+    QMargins m_placed_with;
 };
 
 } // namespace cw

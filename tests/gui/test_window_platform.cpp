@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -112,6 +115,28 @@ private Q_SLOTS:
         QCOMPARE(cw::Desktop::take_opened().size(), 3);
         QCoreApplication::processEvents();
         QCOMPARE(notice(), QString());
+    }
+
+    // The notice lies on the work area with its text and OK button, even from a window at the
+    // very top; OK closes it and the next tick frees it.
+    void notice_beside_the_window() {
+        m_form->show();
+        m_form->move(0, 0);
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        m_form->show_message(u"No recipient is selected"_s);
+        QPointer<cw::TForm12> notice = m_form->Form12.data();
+        QVERIFY(notice && notice->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(notice));
+        const QRect area = m_form->screen()->availableGeometry();
+        QVERIFY(area.contains(notice->frameGeometry()));
+        QVERIFY(notice->BitBtn1->isVisible());
+        QVERIFY(notice->height() > notice->BitBtn1->height() + notice->Label2->height());
+        QCOMPARE(notice->y(), m_form->y());
+
+        QTest::mouseClick(notice->BitBtn1, Qt::LeftButton);
+        QVERIFY(m_form->form12_close);
+        m_form->Timer1Timer();
+        QTRY_VERIFY(!notice);
     }
 };
 
