@@ -101,7 +101,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOn
     resize(368, 494);
 }
 
-TForm1::~TForm1() = default;
+// The icon window has no parent (it must outlive a minimised main window), so it is ours to free.
+TForm1::~TForm1() {
+    delete Form13;
+}
 
 QToolButton* TForm1::button(const char* name, const char* icon, QWidget* parent) {
     auto* b = new QToolButton(parent);
