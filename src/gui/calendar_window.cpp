@@ -380,23 +380,29 @@ bool TForm6::rebuild() {
 }
 
 void TForm6::show_grid() {
+    // Only what changed is set: a month move then repaints a few dozen controls, not all 111.
+    const auto set_colour = [](QWidget* w, QPalette::ColorRole role, const QColor& c) {
+        if (w->palette().color(role) == c)
+            return;
+        QPalette p = w->palette();
+        p.setColor(role, c);
+        w->setPalette(p);
+    };
     for (int k = 1; k <= kGridCells; ++k) {
         const std::size_t i = std::size_t(k - 1);
         const DayCell& cell = m_grid.cells[i];
         QToolButton* b = DayButton[i];
-        b->setText(cell.caption);
+        if (b->text() != cell.caption)
+            b->setText(cell.caption);
         b->setToolTip(cell.hint.toHtmlEscaped());
-        b->setEnabled(true);
-        QPalette bp = b->palette();
-        bp.setColor(QPalette::ButtonText, cell.caption_red ? QColor(Qt::red) : QColor(Qt::black));
-        b->setPalette(bp);
+        set_colour(b, QPalette::ButtonText, cell.caption_red ? QColor(Qt::red) : QColor(Qt::black));
         QLineEdit* e = NameLine[i];
-        e->setText(cell.name_line);
-        e->setCursorPosition(0);
-        QPalette ep = e->palette();
-        ep.setColor(QPalette::Base, cell.today ? kNameToday : kNameGray);
-        ep.setColor(QPalette::Text, Qt::white);
-        e->setPalette(ep);
+        if (e->text() != cell.name_line) {
+            e->setText(cell.name_line);
+            e->setCursorPosition(0);
+        }
+        set_colour(e, QPalette::Base, cell.today ? kNameToday : kNameGray);
+        set_colour(e, QPalette::Text, Qt::white);
         m_cell_memo[i] = cell.memo;
         MemoBox[i]->setVerticalScrollBarPolicy(cell.memo_scroll ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
         show_cell_memo(k);
@@ -409,7 +415,10 @@ void TForm6::show_grid() {
 
 void TForm6::show_cell_memo(int k) {
     cw::Memo* m = MemoBox[std::size_t(k - 1)];
-    m->setPlainText(display_text(m_cell_memo[std::size_t(k - 1)]));
+    const QString text = display_text(m_cell_memo[std::size_t(k - 1)]);
+    if (m->toPlainText() == text)
+        return;
+    m->setPlainText(text);
     m->toTop();
 }
 
