@@ -725,6 +725,43 @@ private Q_SLOTS:
         QTRY_VERIFY(!gone);
     }
 
+    void close_button_other_options_data() {
+        QTest::addColumn<int>("startup");
+        QTest::newRow("0: pushed down") << 0;
+        QTest::newRow("1: pushed down, no-popup on") << 1;
+        QTest::newRow("any other: stays until the tick") << 7;
+    }
+    void close_button_other_options() {
+        QFETCH(int, startup);
+        put(dir() + u"/date/memorial.txt"_s, crlf({u"solar;03;10;Day;0;"_s}));
+        cw::TForm1 form;
+        form.local_address = u"127.0.130.1"_s;
+        form.no_wmtest = 1;
+        form.startup = startup;
+        form.show();
+        cw::Diary diary(form, dir(), QString());
+        diary.create_today();
+        diary.attach();
+        form.Timer1Timer();
+        cw::TForm14* today = diary.today();
+        QVERIFY(today && today->BitBtn1->isVisible());
+        QTest::mouseClick(today->BitBtn1, Qt::LeftButton);
+        QVERIFY(form.form14_close);
+        QCOMPARE(today->isVisible(), startup > 2);
+        // The first tick hid the main window; options 0 and 1 push it down to the taskbar or tray.
+        if (startup <= 2)
+            QVERIFY(form.isMinimized());
+        else
+            QVERIFY(!form.isVisible());
+        QCOMPARE(cw::flags().no_popup_on, startup == 1);
+        QCOMPARE(form.N10->isChecked(), startup == 1);
+        QVERIFY(!cw::flags().icon_mode);
+        QPointer<cw::TForm14> gone = today;
+        form.Timer1Timer();
+        QVERIFY(!diary.today());
+        QTRY_VERIFY(!gone);
+    }
+
     void midnight_refresh_shows_or_frees() {
         put(dir() + u"/date/memorial.txt"_s, crlf({u"solar;03;11;Birthday;0;"_s}));
         m_clock->set(QDateTime(QDate(2021, 3, 11), QTime(0, 0, 0)));
