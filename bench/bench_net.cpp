@@ -8,7 +8,10 @@
 //                             memory of sender and receiver, also for a 64 MiB file
 //   bench_net sweep           a search answered by 250 simulated peers, against a bare socket
 //                             sending the same 250 announcements
-//   bench_net                 all three
+//   bench_net limits          peak memory of a running copy while 500 connections each send
+//                             8,688 bytes slowly, and while datagrams arrive as fast as one
+//                             loopback sender can send them for 10 seconds (127.0.111.x)
+//   bench_net                 all of them
 #include "messaging/presence_datagram.h"
 #include "net/delivery.h"
 #include "net/messenger.h"
@@ -31,6 +34,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -329,6 +333,12 @@ void run_file(qint64 mib) {
         if (round == 0 || rs.sender_peak > ours_small.sender_peak || rs.receiver_peak > ours_small.receiver_peak)
             ours_small = rs;
     }
+    // Each round's plain copy and ours ran back to back under the same load: their ratio is
+    // the fair comparison on a busy machine.
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        ratios.push_back(plain[i] / ours_s[i]);
+    std::sort(ratios.begin(), ratios.end());
     std::sort(plain.begin(), plain.end());
     std::sort(ours_s.begin(), ours_s.end());
     std::sort(small_s.begin(), small_s.end());
@@ -345,6 +355,9 @@ void run_file(qint64 mib) {
             .arg(mb / ours.seconds, 0, 'f', 0)
             .arg(plain_s / ours.seconds, 0, 'f', 2)
             .arg(ours.intact ? u"intact"_s : u"NOT intact"_s));
+    say(u"median of the 5 paired ratios (plain time / ours): %1 (lowest %2, highest %3)"_s.arg(ratios[2], 0, 'f', 2)
+            .arg(ratios[0], 0, 'f', 2)
+            .arg(ratios[4], 0, 'f', 2));
     say(u"64 MiB with the same tool: %1 s; the last %2 MiB took %3 s = %4 MB/s (%5 of plain)"_s
             .arg(small_s[2], 0, 'f', 2)
             .arg(mib - 64)
@@ -416,6 +429,96 @@ void run_sweep() {
             .arg(ours[4] * 1000, 0, 'f', 1));
 }
 
+// Sends datagrams of `size` bytes to address:6711 as fast as the socket takes them, for `seconds`;
+// prints the count.
+int flood(const QString& from, const QString& to, int seconds) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{}, b{};
+    a.sin_family = b.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from.toLatin1().constData(), &a.sin_addr);
+    ::inet_pton(AF_INET, to.toLatin1().constData(), &b.sin_addr);
+    b.sin_port = htons(6711);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+        return 1;
+    QElapsedTimer t;
+    t.start();
+    qint64 sent = 0;
+    QByteArray d(511, 'x');
+    d[0] = ';';
+    while (t.elapsed() < seconds * 1000) {
+        // A new identity every time: each one is a rename of the entry at this address.
+        const QByteArray n = QByteArray::number(sent);
+        std::memcpy(d.data() + 1, n.constData(), size_t(n.size()));
+        if (::sendto(fd, d.constData(), size_t(d.size()), 0, reinterpret_cast<sockaddr*>(&b), sizeof b) > 0)
+            ++sent;
+    }
+    say(u"%1"_s.arg(sent));
+    return 0;
+}
+
+void run_limits() {
+    say(u"== limits: what peers can make a running copy hold"_s);
+    QTemporaryDir dir;
+    Copy copy;
+    if (!copy.start(dir.path(), u"127.0.111.2"_s)) {
+        say(u"the receiving copy did not start"_s);
+        return;
+    }
+    wait_until([] { return false; }, 1000);
+    const qint64 idle = peak_kib(copy.process.processId());
+    say(u"idle copy: peak %1 MB"_s.arg(idle / 1024.0, 0, 'f', 1));
+
+    // 500 connections, each sending 8,688 bytes in 48 writes of 181 bytes, 150 ms apart (7 s).
+    const int conns = 500, pieces = 48;
+    std::vector<std::unique_ptr<QTcpSocket>> socks;
+    for (int i = 0; i < conns; ++i) {
+        auto s = std::make_unique<QTcpSocket>();
+        s->bind(QHostAddress(u"127.0.111.%1"_s.arg(10 + i % 100)), 0);
+        s->connectToHost(u"127.0.111.2"_s, 6713);
+        socks.push_back(std::move(s));
+    }
+    wait_until(
+        [&] {
+            return std::all_of(socks.begin(), socks.end(),
+                               [](const auto& s) { return s->state() != QAbstractSocket::ConnectingState; });
+        },
+        20000);
+    const auto connected = std::count_if(socks.begin(), socks.end(),
+                                         [](const auto& s) { return s->state() == QAbstractSocket::ConnectedState; });
+    const QByteArray head = bench_message(0, 0);
+    QByteArray body = head + QByteArray(8688 - head.size(), 'b');
+    QElapsedTimer t;
+    t.start();
+    for (int p = 0; p < pieces; ++p) {
+        for (auto& s : socks)
+            if (s->state() == QAbstractSocket::ConnectedState)
+                s->write(body.mid(p * 181, 181));
+        wait_until([] { return false; }, 150);
+    }
+    for (auto& s : socks)
+        s->disconnectFromHost();
+    wait_until([&] { return copy.msg_lines >= connected; }, 30000);
+    const qint64 after_slow = peak_kib(copy.process.processId());
+    say(u"500 slow senders of 8,688 bytes (%1 connected): %2 messages printed in %3 s; peak %4 MB"_s.arg(connected)
+            .arg(copy.msg_lines)
+            .arg(t.nsecsElapsed() / 1e9, 0, 'f', 1)
+            .arg(after_slow / 1024.0, 0, 'f', 1));
+    socks.clear();
+
+    QProcess flooder;
+    QByteArray flood_out;
+    QObject::connect(&flooder, &QProcess::readyReadStandardOutput, &flooder,
+                     [&] { flood_out += flooder.readAllStandardOutput(); });
+    flooder.start(QCoreApplication::applicationFilePath(), {u"flood"_s, u"127.0.111.3"_s, u"127.0.111.2"_s, u"10"_s});
+    wait_until([&] { return flooder.state() == QProcess::NotRunning; }, 30000);
+    wait_until([] { return false; }, 1000);
+    const qint64 after_flood = peak_kib(copy.process.processId());
+    say(u"datagram flood for 10 s: %1 datagrams of 511 bytes sent; peak %2 MB"_s
+            .arg(QString::fromLatin1(flood_out.trimmed()))
+            .arg(after_flood / 1024.0, 0, 'f', 1));
+    copy.stop();
+}
+
 int sink_msg(const QString& address) {
     QTcpServer server;
     server.setMaxPendingConnections(1000);
@@ -466,11 +569,15 @@ int main(int argc, char** argv) {
         return sink_msg(args.value(2));
     if (mode == u"sink-file")
         return sink_file(args.value(2), args.value(3));
+    if (mode == u"flood")
+        return flood(args.value(2), args.value(3), args.value(4).toInt());
     if (mode.isEmpty() || mode == u"burst")
         run_burst();
     if (mode.isEmpty() || mode == u"file")
         run_file(args.value(2, u"1024"_s).toLongLong());
     if (mode.isEmpty() || mode == u"sweep")
         run_sweep();
+    if (mode.isEmpty() || mode == u"limits")
+        run_limits();
     return 0;
 }

@@ -9,6 +9,7 @@ packages=(
     libgl-dev libxkbcommon-dev libx11-dev libxcb1-dev libxi-dev libxtst-dev
     qt6-qpa-plugins
     fonts-nanum xvfb xauth
+    clang libclang-rt-dev
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: a plain build, then one under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Arguments go to ctest (for example -L core).
+# UndefinedBehaviorSanitizer; then runs each fuzzing harness for a few seconds from its seeds.
+# Arguments go to ctest (for example -L core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -13,3 +14,5 @@ ctest --test-dir build --output-on-failure -j "$jobs" "$@"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCW_SANITIZE=ON -DCW_BUILD_BENCH=OFF
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs" "$@"
+
+bash scripts/fuzz.sh 5

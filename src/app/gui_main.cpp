@@ -27,15 +27,13 @@ bool display_available() {
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
-namespace {
-
-// First run: the name and group questions, then networks.txt with the identity and group "A".
 void ask_identity(TForm1& form, Messenger& m, const QString& data_dir) {
     const QString computer = form.Edit2->text();
     const QString name = Dialogs::input(&form, L(0, 8), L(0, 9) + u" :   "_s, computer).value_or(computer);
     const QString group = Dialogs::input(&form, L(0, 10), L(0, 11) + u" :    "_s, QString()).value_or(QString());
     const QString identity = make_identity(group, name);
-    if (!identity.isEmpty()) {
+    // An empty name writes nothing, also with a group: "Sales:" would name nobody.
+    if (!name.isEmpty()) {
         form.Edit2->setText(identity);
         form.Edit3->setText(identity);
         NetworkSettings n;
@@ -47,6 +45,8 @@ void ask_identity(TForm1& form, Messenger& m, const QString& data_dir) {
     form.udp_port = kBaseUdpPort;
     m.set_udp_port(kBaseUdpPort);
 }
+
+namespace {
 
 // The main window's creation routine, from the settings the running copy read at start.
 void create_main_window(TForm1& form, RunningCopy& copy) {
