@@ -70,6 +70,7 @@ bool TimeSync::sync(const QString& host, quint16 port) {
     m_busy = true;
     m_answer.clear();
     m_socket = new QTcpSocket(this);
+    m_socket->setReadBufferSize(4097); // an answer longer than that is refused anyway
     connect(m_socket, &QTcpSocket::connected, this, [this] { m_timer.start(kDaytimeReadTimeoutMs); });
     connect(m_socket, &QTcpSocket::readyRead, this, [this] {
         m_answer.append(m_socket->readAll());

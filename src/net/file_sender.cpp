@@ -80,6 +80,7 @@ void FileSender::connect_attempt() {
         m_socket->deleteLater();
     }
     m_socket = new QTcpSocket(this);
+    m_socket->setReadBufferSize(kFileHeaderMax); // the answer is a short line; a flood waits in the system
     m_phase = Connecting;
     connect(m_socket, &QTcpSocket::connected, this, &FileSender::on_connected);
     connect(m_socket, &QTcpSocket::readyRead, this, &FileSender::on_ready_read);

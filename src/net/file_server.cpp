@@ -97,8 +97,8 @@ private:
         }
     }
 
-    // The file's bytes are read from the system straight into our buffer, past the socket's own
-    // buffering: one copy less, which is most of the cost of a transfer over loopback.
+    // The file's bytes are taken from the system past the socket's own buffering: spliced into
+    // the file where Linux allows it, otherwise read into one reused buffer.
     bool take_over() {
         const int fd = ::fcntl(int(m_socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
         if (fd < 0)
@@ -109,6 +109,9 @@ private:
             return true;
         }
         m_fd = fd;
+        // Socket to pipe to file: the bytes never pass through our memory.
+        if (::pipe2(m_pipe, O_CLOEXEC) == 0)
+            ::fcntl(m_pipe[1], F_SETPIPE_SZ, int(kChunk)); // a smaller pipe only means more calls
         m_socket->disconnect(this);
         m_socket->abort();
         m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
@@ -123,13 +126,33 @@ private:
         m_timer.start(m_server->m_idle_ms);
         qint64 budget = 16 << 20; // then let other connections have their turn
         while (budget > 0) {
-            const ssize_t n = ::read(m_fd, m_chunk.data(), size_t(m_chunk.size()));
-            if (n > 0) {
-                write_data(m_chunk.constData(), n);
-                if (m_state != Receiving)
-                    return;
-                budget -= n;
-                continue;
+            // One byte past the limit is enough to tell a sender that sends more than it announced.
+            const size_t want = size_t(std::min<qint64>(kChunk, m_limit - m_received + 1));
+            ssize_t n;
+            if (m_pipe[0] >= 0) {
+                n = ::splice(m_fd, nullptr, m_pipe[1], nullptr, want, SPLICE_F_MOVE | SPLICE_F_NONBLOCK);
+                if (n > 0) {
+                    if (n > m_limit - m_received || !pipe_to_file(n)) {
+                        fail();
+                        return;
+                    }
+                    count_received(n);
+                    budget -= n;
+                    continue;
+                }
+                if (n < 0 && errno == EINVAL) {
+                    close_pipe(); // no splicing into this file system: read and write instead
+                    continue;
+                }
+            } else {
+                n = ::read(m_fd, m_chunk.data(), want);
+                if (n > 0) {
+                    write_data(m_chunk.constData(), n);
+                    if (m_state != Receiving)
+                        return;
+                    budget -= n;
+                    continue;
+                }
             }
             if (n == 0) {
                 complete();
@@ -140,6 +163,27 @@ private:
             if (errno != EAGAIN && errno != EWOULDBLOCK)
                 fail();
             return;
+        }
+    }
+
+    // Moves what the pipe holds into the file, inside the kernel.
+    bool pipe_to_file(qint64 n) {
+        while (n > 0) {
+            const ssize_t w = ::splice(m_pipe[0], nullptr, m_file.handle(), nullptr, size_t(n), SPLICE_F_MOVE);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                return false; // a full disk, a file size limit
+            n -= w;
+        }
+        return true;
+    }
+
+    void close_pipe() {
+        for (int& p : m_pipe) {
+            if (p >= 0)
+                ::close(p);
+            p = -1;
         }
     }
 
@@ -224,7 +268,11 @@ private:
             fail();
             return;
         }
-        m_received += size;
+        count_received(size);
+    }
+
+    void count_received(qint64 n) {
+        m_received += n;
         const qint64 k = m_received / 1000;
         if (k != m_reported_k) {
             m_reported_k = k;
@@ -292,6 +340,7 @@ private:
         if (m_fd >= 0)
             ::close(m_fd);
         m_fd = -1;
+        close_pipe();
     }
 
     void fail() {
@@ -351,6 +400,7 @@ private:
     QByteArray m_head;
     QByteArray m_chunk;
     int m_fd = -1; // our own descriptor of the connection while receiving past the socket
+    int m_pipe[2] = {-1, -1};
     QSocketNotifier* m_notifier = nullptr;
     QString m_name, m_dir, m_temp;
     QFile m_file;
