@@ -126,8 +126,10 @@ private:
         m_timer.start(m_server->m_idle_ms);
         qint64 budget = 16 << 20; // then let other connections have their turn
         while (budget > 0) {
-            // One byte past the limit is enough to tell a sender that sends more than it announced.
-            const size_t want = size_t(std::min<qint64>(kChunk, m_limit - m_received + 1));
+            // One byte past the limit is enough to tell a sender that sends more than it announced
+            // (the limit may be the largest 64-bit number: no adding to it).
+            const qint64 room = m_limit - m_received;
+            const size_t want = size_t(room < kChunk ? room + 1 : kChunk);
             ssize_t n;
             if (m_pipe[0] >= 0) {
                 n = ::splice(m_fd, nullptr, m_pipe[1], nullptr, want, SPLICE_F_MOVE | SPLICE_F_NONBLOCK);
@@ -141,7 +143,7 @@ private:
                     continue;
                 }
                 if (n < 0 && errno == EINVAL) {
-                    close_pipe(); // no splicing into this file system: read and write instead
+                    close_pipe(); // this socket cannot be spliced: read and write instead
                     continue;
                 }
             } else {

@@ -197,6 +197,9 @@ private Q_SLOTS:
         QTest::newRow("rounded, more than 1000 over") << rounded << 4001 << false;
         QTest::newRow("rounded, far over") << rounded << 3'000'000 << false;
         QTest::newRow("rounded, 500 short") << rounded << 2500 << true;
+        // The largest sizes leave no room for "+ 1000": the limit must not overflow.
+        QTest::newRow("announced near the 64-bit maximum")
+            << QByteArray("SEND;d.bin;9223372036854775000;\r\n") << 3'000'000 << false;
         const QByteArray exact = cw::file_header_line(u"d.bin"_s, 2600);
         QTest::newRow("exact") << exact << 2600 << true;
         QTest::newRow("exact, one over") << exact << 2601 << false;
