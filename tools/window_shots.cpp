@@ -5,9 +5,13 @@
 #include "gui/about_window.h"
 #include "gui/attach_window.h"
 #include "gui/autoforward_window.h"
+#include "gui/calendar_window.h"
 #include "gui/character_table_window.h"
+#include "gui/day_memo_window.h"
 #include "gui/group_list_window.h"
+#include "gui/intro_window.h"
 #include "gui/main_window.h"
+#include "gui/memorial_window.h"
 #include "gui/my_messages_window.h"
 #include "gui/send_to_ip_window.h"
 #include "settings/language_table.h"
@@ -84,7 +88,16 @@ int main(int argc, char** argv) {
     QPlainTextEdit compose;
     cw::TForm16 chars(&compose);
     chars.dress();
-    QList<QWidget*> windows{&main, &about, &groups, &chars, main.Form3, main.Form9, main.Form10, main.Form11};
+    cw::TForm6 diary(data.path(), lang);
+    diary.dress();
+    cw::TForm7 day_memo;
+    day_memo.dress();
+    cw::TForm8 memorial(data.path());
+    memorial.dress();
+    cw::TForm17 intro(data.path());
+    intro.dress();
+    QList<QWidget*> windows{&main,     &about, &groups,    &chars,     &diary,      &day_memo,
+                            &memorial, &intro, main.Form3, main.Form9, main.Form10, main.Form11};
     QStringList problems;
     for (QWidget* w : windows) {
         if (!w)
