@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -12,11 +13,18 @@ namespace cw {
 class Sound {
 public:
     static void beep();
-    // Starts playing a wave file without waiting for it; loop repeats it until stop().
-    static void play(const QString& path, bool loop = false);
+    // Starts playing a wave file without waiting for it; loop repeats it until stop(). False when
+    // the file is missing or not a wave file the player can finish reading (nothing plays then).
+    static bool play(const QString& path, bool loop = false);
     static void stop();
 
-    // Tests: what was asked of the sound device since the last call ("beep" or the file path).
+    // Whether the bytes of a whole file (size bytes long) are a complete PCM or float wave the
+    // player takes. The player never finishes loading a damaged one, and the next sound then
+    // waits for it forever, so such files are never handed to it.
+    static bool playable_wave(QByteArrayView head, qint64 size);
+
+    // Tests: what was handed to the sound device since the last call ("beep", "stop", the file
+    // path, or "loop " and the path).
     static QStringList take_log();
 };
 
