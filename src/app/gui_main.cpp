@@ -2,9 +2,11 @@
 
 #include "app/running_copy.h"
 #include "app/unix_signals.h"
+#include "gui/alarm_window.h"
 #include "gui/diary.h"
 #include "gui/main_window.h"
 #include "platform/dialogs.h"
+#include "platform/system_clock.h"
 #include "program_flags.h"
 #include "settings/config_files.h"
 #include "settings/language_table.h"
@@ -90,6 +92,7 @@ void create_main_window(TForm1& form, RunningCopy& copy) {
 int run_gui(const Options& options) {
     RunningCopy copy(options);
     QuitSignals quit_signals;
+    SystemClockSetter clock_setter; // outlives the windows that set the clock
     std::unique_ptr<TForm1> form;
     std::unique_ptr<Diary> diary;
     bool quitting = false;
@@ -130,6 +133,9 @@ int run_gui(const Options& options) {
         diary->create_intro();
         diary->create_today();
         diary->create_editors();
+        // The alarm window comes next; the main window owns it. The data folder is the working
+        // folder by now, so this is its absolute path.
+        plug_alarm_window(*form, *new TForm2(QDir::currentPath(), &clock_setter, form.get()));
         diary->create_calendar();
         diary->attach();
         form->show();

@@ -8,7 +8,8 @@ class QPushButton;
 namespace cw {
 
 // The small stay-on-top notice beside the main window: one text and an OK button. OK, Esc and
-// the close box close it; closing only asks the main window to free it on its next tick.
+// the close box close it; closing silences a sound still playing (a looping alarm) and only asks
+// the main window to free it on its next tick.
 class TForm12 : public QWidget {
     Q_OBJECT
 

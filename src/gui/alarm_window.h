@@ -1,0 +1,97 @@
+#pragma once
+
+#include "alarm/alarm_check.h"
+#include "alarm/alarm_files.h"
+
+#include <QDialog>
+#include <functional>
+
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QToolButton;
+
+namespace cw {
+
+class ClockSetter;
+class TForm1;
+class TimeSync;
+
+// The alarm set-up window: the daily alarm list, the alarm sound, and setting the computer's clock
+// from a time server. Made once at start-up and only shown and hidden after that: its list is the
+// live alarm store the main window's tick checks.
+class TForm2 : public QDialog {
+    Q_OBJECT
+
+public:
+    // program_dir: where alarm.txt and alarm_config.txt live. setter: sets the clock for "Set Time".
+    TForm2(const QString& program_dir, ClockSetter* setter, QWidget* owner = nullptr);
+    void dress();
+
+    // The tick's alarm check: the half day ("AM"/"PM"), hour 1..12, minute and second of its clock
+    // reading. Rings and shows the notice of at most one due entry.
+    void alarm_check(const QString& am_pm, int h, int m, int s);
+
+    void add_entry();        // "+" and Enter in the memo field
+    void delete_selected();  // "X"
+    void fill_from_list();   // a click on the list
+    void save_and_close();   // OK
+    void cancel_and_close(); // Cancel
+    void set_time();         // "Set Time"
+    int sound_option() const;
+    void set_sound_option(int index);
+
+    QString ALARM_WAV_FILE;
+    int alarm_loop = kAlarmOnce;
+    // The main window's notice popup.
+    std::function<void(const QString&)> show_message;
+    // The sound file chooser; tests replace it. Empty when cancelled.
+    std::function<QString()> choose_wav;
+    // What each time server entry contacts, and the Daytime port; tests point them at loopback.
+    QStringList time_hosts;
+    quint16 daytime_port = 13;
+
+    QTabWidget* PageControl1;
+    QListWidget* ListBox1;
+    QComboBox *ComboBox1, *ComboBox2;
+    QLineEdit *MaskEdit1, *MaskEdit2, *Edit1, *Edit2;
+    QLabel *Label3, *Label4, *Label5, *Label6, *Label11;
+    QToolButton *BitBtn3, *BitBtn4, *SpeedButton1, *SpeedButton2, *SpeedButton3;
+    QGroupBox* RadioGroup1;
+    QRadioButton* RadioItems[3];
+    QPushButton *BitBtn1, *BitBtn2, *Button1;
+
+Q_SIGNALS:
+    // "Set Time" answered (its message box has been shown).
+    void timeSyncFinished(bool ok, const QString& text);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString alarm_path() const;
+    QString config_path() const;
+    void load_list();
+    void apply_sound_settings(const AlarmSoundSettings& s);
+    QStringList entries() const;
+
+    QString m_dir;
+    TextEncoding m_encoding = TextEncoding::Cp949;
+    AlarmCheck m_check;
+    TimeSync* m_sync;
+    QString m_host;
+    QButtonGroup* m_options;
+};
+
+// Plugs the alarm window into the main window: the tick's alarm check, the notice popup and the
+// alarm button, which opens the window modally with dialog_open set.
+void plug_alarm_window(TForm1& form, TForm2& alarms);
+
+} // namespace cw
