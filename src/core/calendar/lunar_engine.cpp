@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <vector>
 
@@ -472,8 +473,12 @@ std::optional<SolarDate16> lunar_to_solar_plain(std::int16_t year, std::int16_t 
 LunarLabel lunar_day_label(std::int16_t year, std::int16_t month, std::int16_t day) {
     const LunarDate l = solar_to_lunar(Moment{year, month, day, 0, 0});
     LunarLabel r{std::int16_t(l.year), l.month, l.day, {}};
-    if (l.day == 1 || l.day == 15)
-        r.text = "(" + std::to_string(l.month) + "." + std::to_string(l.day) + ")";
+    if (l.day == 1 || l.day == 15) {
+        // Formatted in place: GCC 12 at -O3 reports a false -Wrestrict on chained string concatenation.
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "(%d.%d)", int(l.month), int(l.day));
+        r.text = buf;
+    }
     return r;
 }
 
