@@ -3,6 +3,7 @@
 #include "app/running_copy.h"
 #include "app/unix_signals.h"
 #include "gui/alarm_window.h"
+#include "gui/arrival_notifications.h"
 #include "gui/diary.h"
 #include "gui/main_window.h"
 #include "platform/dialogs.h"
@@ -138,6 +139,7 @@ int run_gui(const Options& options) {
         plug_alarm_window(*form, *new TForm2(QDir::currentPath(), &clock_setter, form.get()));
         diary->create_calendar();
         diary->attach();
+        new ArrivalNotifications(form.get(), &m, read_arrival_notice(copy.state().data_dir + u"/desktop.txt"_s));
         form->show();
         form->Timer1->start();
     });

@@ -4,6 +4,7 @@
 #include "app/running_copy.h"
 #include "app/tool_actions.h"
 #include "app/unix_signals.h"
+#include "messaging/firewall_help.h"
 #include "settings/paths.h"
 
 #include <QCoreApplication>
@@ -50,6 +51,8 @@ void print_line(QTextStream& s, const QString& line) {
 void report_listen_failures(Messenger& m, QTextStream& err) {
     QObject::connect(&m, &Messenger::listen_failed, &m, [&err](int port, const QString& reason) {
         print_line(err, u"chimewick: cannot listen on port %1: %2"_s.arg(port).arg(reason));
+        for (const QString& line : firewall_help().split(u'\n'))
+            print_line(err, line);
     });
 }
 

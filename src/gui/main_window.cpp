@@ -6,6 +6,7 @@
 #include "gui/group_list_window.h"
 #include "gui/icon_window.h"
 #include "gui/notice_window.h"
+#include "messaging/firewall_help.h"
 #include "messaging/groups.h"
 #include "messaging/message_text.h"
 #include "net/messenger.h"
@@ -835,11 +836,15 @@ void TForm1::attach_messenger(Messenger* m) {
     });
     connect(m, &Messenger::notice, this, [this](const QString& t) { show_message(t); });
     connect(m, &Messenger::popup_requested, this, [this] {
+        if (arrival_pops_up && !arrival_pops_up())
+            return;
         Form13->hide();
         showNormal();
         show();
     });
     connect(m, &Messenger::foreground_requested, this, [this] {
+        if (arrival_pops_up && !arrival_pops_up())
+            return;
         raise();
         activateWindow();
     });
@@ -862,7 +867,7 @@ void TForm1::attach_messenger(Messenger* m) {
     connect(m, &Messenger::listen_failed, this, [this](int port, const QString& reason) {
         // Told once the window is up; the rest of the program works without that port.
         QTimer::singleShot(0, this, [this, port, reason] {
-            Dialogs::inform(this, u"Cannot listen on port %1: %2"_s.arg(port).arg(reason));
+            Dialogs::inform(this, u"Cannot listen on port %1: %2\n\n"_s.arg(port).arg(reason) + firewall_help());
         });
     });
     connect(BitBtn8, &QToolButton::clicked, m, &Messenger::search_network);

@@ -165,6 +165,7 @@ public:
     std::function<void()> leave_network; // the leave datagram and listeners down
     std::function<bool()> today_window_open;
     std::function<QString()> attachment_path; // the attached file, empty when none
+    std::function<bool()> arrival_pops_up;    // false: an arrival announces itself without the pop-up
 
     GlobalHotkey* hotkeys() const { return m_hotkey; }
     void register_hotkey();

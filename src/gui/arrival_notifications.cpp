@@ -1,0 +1,46 @@
+#include "gui/arrival_notifications.h"
+
+#include "gui/main_window.h"
+#include "gui/widgets.h"
+#include "messaging/firewall_help.h"
+#include "net/messenger.h"
+#include "platform/notifications.h"
+
+using namespace Qt::StringLiterals;
+
+namespace cw {
+
+ArrivalNotifications::ArrivalNotifications(TForm1* window, Messenger* messenger, ArrivalNotice mode,
+                                           DesktopNotifier* notifier)
+    : QObject(window), m_window(window), m_messenger(messenger),
+      m_notifier(notifier ? notifier : new DesktopNotifier(this)), m_mode(mode) {
+    m_window->arrival_pops_up = [this] { return arrival_pops_up(m_mode); };
+    connect(messenger, &Messenger::message_arrived, this, &ArrivalNotifications::on_arrived);
+    connect(m_notifier, &DesktopNotifier::activated, m_window, &TForm1::pop_up);
+    connect(messenger, &Messenger::search_finished, this, &ArrivalNotifications::on_first_search_finished,
+            Qt::SingleShotConnection);
+}
+
+void ArrivalNotifications::on_first_search_finished() {
+    const UserDirectory& d = m_messenger->directory();
+    for (int i = 0; i < d.size(); ++i)
+        if (d.identities()[i] != m_messenger->own_identity())
+            return;
+    // Alone on the network: most often a firewall. Said without a modal box, which would stand
+    // in the way of the pop-up at every start on a machine that is simply alone.
+    m_window->StatusBar1->setPanelText(1, u"No other copy answered: UDP 6711-6716, TCP 6713 and 6715 open?"_s);
+    m_notifier->notify(u"Chimewick II: no other copy answered"_s, firewall_help());
+}
+
+bool ArrivalNotifications::window_in_front() const {
+    return m_window->isVisible() && !m_window->isMinimized() && m_window->isActiveWindow();
+}
+
+void ArrivalNotifications::on_arrived(const ArrivedMessage& message) {
+    if (!arrival_notifies(m_mode, window_in_front()))
+        return;
+    const ArrivalNoticeText t = arrival_notice_text(message.lines);
+    m_notifier->notify(t.summary, t.body);
+}
+
+} // namespace cw
