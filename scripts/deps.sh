@@ -10,7 +10,7 @@ packages=(
     qt6-qpa-plugins
     fonts-nanum xvfb xauth
     clang libclang-rt-dev
-    desktop-file-utils appstream groff-base dbus
+    desktop-file-utils appstream groff-base dbus trayer x11-utils
 )
 
 missing=()
