@@ -53,6 +53,8 @@ QStringList args_for(const QTemporaryDir& dir, const QString& address) {
 void prepare(const QTemporaryDir& dir) {
     put(dir.filePath(u"networks.txt"_s), cw::to_cp949(u"Test:트레이\r\nA\r\n"_s));
     put(dir.filePath(u"config.txt"_s), "30\r\n0\r\n1\r\n0\r\n0\r\n0\r\n0\r\ndefault\r\n");
+    // No holidays: on any date the today window has nothing to show and goes at the first tick.
+    put(dir.filePath(u"date/holiday.txt"_s), QByteArray());
 }
 
 void start_window(QProcess& p, const QTemporaryDir& dir, const QString& address) {
