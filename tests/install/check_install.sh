@@ -51,8 +51,10 @@ man=$prefix/share/man/man1/chimewick.1.gz
 # groff's warnings (bad requests, escapes) make the check fail.
 warnings=$(zcat "$man" | LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z 2>&1) || true
 [ -z "$warnings" ] || bad "manual page: $warnings"
+# Read once: grep -q ending a pipe early would fail it under pipefail.
+page=$(zcat "$man" | sed 's/\\-/-/g')
 for word in --data-dir --bind --headless --help --version send who mode lunar solar today 6711 6713 6715; do
-    zcat "$man" | sed 's/\\-/-/g' | grep -q -- "$word" || bad "manual page does not mention $word"
+    grep -q -- "$word" <<<"$page" || bad "manual page does not mention $word"
 done
 
 if [ $fail -ne 0 ]; then
