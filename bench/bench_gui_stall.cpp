@@ -7,7 +7,7 @@
 #include "messaging/ip_name_book.h"
 #include "net/messenger.h"
 #include "platform/dialogs.h"
-#include "program_flags.h"
+#include "program_state.h"
 #include "settings/language_table.h"
 #include "text/cp949.h"
 

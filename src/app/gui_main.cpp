@@ -8,7 +8,7 @@
 #include "gui/main_window.h"
 #include "platform/dialogs.h"
 #include "platform/system_clock.h"
-#include "program_flags.h"
+#include "program_state.h"
 #include "settings/config_files.h"
 #include "settings/language_table.h"
 
@@ -45,7 +45,6 @@ void ask_identity(TForm1& form, Messenger& m, const QString& data_dir) {
         write_networks(data_dir + u"/networks.txt"_s, n);
         m.set_own_identity(identity);
     }
-    form.udp_port = kBaseUdpPort;
     m.set_udp_port(kBaseUdpPort);
 }
 
@@ -55,6 +54,7 @@ namespace {
 void create_main_window(TForm1& form, RunningCopy& copy) {
     StartupState& s = copy.state();
     Messenger& m = *copy.messenger();
+    form.set_state(&m.state());
     form.data_dir = s.data_dir;
     form.lang_name = s.lang_name;
     form.Edit2->setText(QSysInfo::machineHostName());
@@ -64,12 +64,10 @@ void create_main_window(TForm1& form, RunningCopy& copy) {
             form.Edit2->setText(s.networks->identity);
             form.Edit3->setText(s.networks->identity);
         }
-        form.udp_port = s.networks->udp_port;
     } else {
         ask_identity(form, m, s.data_dir);
     }
     form.home_str = s.home;
-    form.down_dir = s.down_dir;
     if (s.colors)
         form.apply_colors(*s.colors);
     form.panel2_Width = form.UpperSplit->sizes().value(0, 81);
@@ -77,7 +75,6 @@ void create_main_window(TForm1& form, RunningCopy& copy) {
     form.form1_Width = form.width();
     form.form1_Height = form.height();
     // What the set-up window's creation puts into force.
-    form.Max_msg = s.config.max_msg;
     form.startup = s.config.startup;
     form.no_wmtest = s.config.no_wmtest;
     form.hotkey = s.config.hotkey;

@@ -6,7 +6,6 @@
 #include "gui/group_list_window.h"
 #include "gui/icon_window.h"
 #include "gui/notice_window.h"
-#include "messaging/firewall_help.h"
 #include "messaging/groups.h"
 #include "messaging/message_text.h"
 #include "net/messenger.h"
@@ -14,7 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/hotkey.h"
 #include "platform/sound.h"
-#include "program_flags.h"
+#include "program_state.h"
 #include "settings/language_table.h"
 #include "settings/paths.h"
 #include "text/text_file.h"
@@ -29,6 +28,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QStyle>
@@ -96,10 +96,41 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOn
     setObjectName(u"TForm1"_s);
     setWindowTitle(u"Chimewick II"_s);
     build();
-    connect_actions();
     build_compose();
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(BitBtn12, &QToolButton::clicked, this, [this] {
+        show_about(
+            this, lang_name, [this] { push_down(); }, [this](const QString& notice) { show_message(notice); });
+    });
+    connect_viewer();
+    connect_users();
+    connect_tray();
+    connect_compose_menus();
+    connect_layout();
+    m_view_refresh = new QTimer(this);
+    m_view_refresh->setSingleShot(true);
+    m_view_refresh->setInterval(100);
+    ComboBox1->addItem(u"ALL"_s);
+    ComboBox1->setCurrentIndex(0);
+    mark_unbuilt();
     apply_language();
     resize(368, 494);
+}
+
+// Windows still to come: their buttons say so instead of doing nothing.
+void TForm1::mark_unbuilt() {
+    for (QToolButton* b : {BitBtn31, BitBtn14, BitBtn13}) {
+        b->setEnabled(false);
+        b->setProperty("unbuilt", true);
+    }
+    N1->setEnabled(false);
+    N1->setProperty("unbuilt", true);
+}
+
+void TForm1::enable_window_button(QToolButton* button) {
+    button->setProperty("unbuilt", false);
+    button->setEnabled(true);
+    apply_language();
 }
 
 // The icon window has no parent (it must outlive a minimised main window), so it is ours to free.
@@ -121,21 +152,32 @@ QToolButton* TForm1::button(const char* name, const char* icon, QWidget* parent)
     return b;
 }
 
-void TForm1::build() {
-    const auto std_button = [this](const char* name, QStyle::StandardPixmap sp, QWidget* parent) {
-        QToolButton* b = button(name, "", parent);
-        b->setIcon(style()->standardIcon(sp));
-        return b;
-    };
-    const auto icon_button = [this, &std_button](const char* name, const char* icon, QStyle::StandardPixmap sp,
-                                                 QWidget* parent) {
-        QToolButton* b = std_button(name, sp, parent);
-        const QIcon themed = QIcon::fromTheme(QString::fromLatin1(icon));
-        if (!themed.isNull())
-            b->setIcon(themed);
-        return b;
-    };
+QToolButton* TForm1::std_button(const char* name, QStyle::StandardPixmap sp, QWidget* parent) {
+    QToolButton* b = button(name, "", parent);
+    b->setIcon(style()->standardIcon(sp));
+    return b;
+}
 
+QToolButton* TForm1::icon_button(const char* name, const char* icon, QStyle::StandardPixmap sp, QWidget* parent) {
+    QToolButton* b = std_button(name, sp, parent);
+    const QIcon themed = QIcon::fromTheme(QString::fromLatin1(icon));
+    if (!themed.isNull())
+        b->setIcon(themed);
+    return b;
+}
+
+void TForm1::build() {
+    build_user_panel();
+    build_viewer();
+    build_middle();
+    build_compose_panel();
+    build_bottom();
+    build_hidden();
+    build_menus();
+    build_tray_and_timer();
+}
+
+void TForm1::build_user_panel() {
     // Upper part: user list beside the viewer.
     Panel1 = panel("Panel1", this);
     UpperSplit = new QSplitter(Qt::Horizontal, Panel1);
@@ -166,7 +208,9 @@ void TForm1::build() {
         v->addLayout(top);
         v->addWidget(ListBox9, 1);
     }
+}
 
+void TForm1::build_viewer() {
     Panel12 = panel("Panel12", UpperSplit);
     Panel11 = panel("Panel11", Panel12);
     BitBtn39 = std_button("BitBtn39", QStyle::SP_MediaSkipBackward, Panel11);
@@ -195,25 +239,17 @@ void TForm1::build() {
     Label1->setText(u"X"_s);
     Label1->setStyleSheet(u"color: red; font-weight: bold;"_s);
     Label1->setGeometry(4, 0, 12, 16);
+    // A click on the mark is a click on the speaker under it, which toggles once.
+    Label1->setAttribute(Qt::WA_TransparentForMouseEvents);
     Label1->hide();
     BitBtn12 = icon_button("BitBtn12", "help-about", QStyle::SP_MessageBoxQuestion, Panel11);
-    {
-        auto* h = new QHBoxLayout(Panel11);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(0);
-        for (QWidget* w : std::initializer_list<QWidget*>{BitBtn39, BitBtn3, Label11})
-            h->addWidget(w);
-        auto* slash = new QLabel(u"/"_s, Panel11);
-        h->addWidget(slash);
-        for (QWidget* w : std::initializer_list<QWidget*>{Label4, BitBtn4, BitBtn40, BitBtn7, BitBtn5, BitBtn38})
-            h->addWidget(w);
-        h->addSpacing(3);
-        for (QWidget* w : std::initializer_list<QWidget*>{Image6, Label3, Image7, Image3})
-            h->addWidget(w);
-        h->addStretch(1);
-        for (QWidget* w : std::initializer_list<QWidget*>{BitBtn37, BitBtn36, Image4, BitBtn12})
-            h->addWidget(w);
-    }
+    Image10 = click_label("Image10", Panel11);
+    Image10->setPixmap(theme_pixmap("mail-attachment", QStyle::SP_FileLinkIcon));
+    Image11 = click_label("Image11", Panel11);
+    Image11->setPixmap(theme_pixmap("folder-download", QStyle::SP_DirOpenIcon));
+    Image5 = click_label("Image5", Panel11);
+    Image5->setPixmap(theme_pixmap("go-home", QStyle::SP_DirHomeIcon));
+    build_viewer_header();
     Memo1 = new Memo(Panel12);
     Memo1->setObjectName(u"Memo1"_s);
     Memo1->setReadOnly(true);
@@ -242,7 +278,36 @@ void TForm1::build() {
     UpperSplit->setStretchFactor(1, 1);
     // The viewer's button strip may be clipped on a narrow window; the user list keeps its width.
     Panel12->setMinimumWidth(120);
+}
 
+void TForm1::build_viewer_header() {
+    // The strip keeps its natural width and is clipped by a narrow panel: squeezed by a layout,
+    // fixed-size buttons would be drawn over each other.
+    m_viewer_strip = new QWidget(Panel11);
+    m_viewer_strip->setObjectName(u"ViewerStrip"_s);
+    auto* h = new QHBoxLayout(m_viewer_strip);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(0);
+    for (QWidget* w : std::initializer_list<QWidget*>{BitBtn39, BitBtn3, Label11})
+        h->addWidget(w);
+    h->addWidget(new QLabel(u"/"_s, m_viewer_strip));
+    for (QWidget* w : std::initializer_list<QWidget*>{Label4, BitBtn4, BitBtn40, BitBtn7, BitBtn5, BitBtn38})
+        h->addWidget(w);
+    h->addSpacing(3);
+    for (QWidget* w : std::initializer_list<QWidget*>{Image6, Label3, Image7, Image3})
+        h->addWidget(w);
+    h->addStretch(1);
+    for (QWidget* w : std::initializer_list<QWidget*>{Image10, Image11, Image5, BitBtn37, BitBtn36, Image4, BitBtn12})
+        h->addWidget(w);
+    Panel11->setFixedHeight(m_viewer_strip->sizeHint().height());
+}
+
+void TForm1::place_viewer_strip() {
+    const int natural = m_viewer_strip->minimumSizeHint().width();
+    m_viewer_strip->setGeometry(0, 0, qMax(Panel11->width(), natural), Panel11->height());
+}
+
+void TForm1::build_middle() {
     // Buttons between the two halves.
     BitBtn15 = icon_button("BitBtn15", "go-down", QStyle::SP_ArrowDown, this);
     BitBtn34 = icon_button("BitBtn34", "go-bottom", QStyle::SP_ToolBarVerticalExtensionButton, this);
@@ -268,7 +333,9 @@ void TForm1::build() {
     Label10 = label("Label10", this);
     Label7 = click_label("Label7", this);
     Label7->setText(u"."_s);
+}
 
+void TForm1::build_compose_panel() {
     // Lower part: recipients beside the compose box.
     Panel3 = panel("Panel3", this);
     LowerSplit = new QSplitter(Qt::Horizontal, Panel3);
@@ -329,7 +396,9 @@ void TForm1::build() {
     BitBtn6 = icon_button("BitBtn6", "document-new", QStyle::SP_FileIcon, this);
     BitBtn6->setFixedSize(40, 32);
     BitBtn6->setIconSize(QSize(24, 24));
+}
 
+void TForm1::build_bottom() {
     // Bottom row and status bar.
     Memo3 = new Memo(this);
     Memo3->setObjectName(u"Memo3"_s);
@@ -337,32 +406,39 @@ void TForm1::build() {
     Memo3->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Image10 = click_label("Image10", this);
-    Image10->setPixmap(theme_pixmap("mail-attachment", QStyle::SP_FileLinkIcon));
-    Image11 = click_label("Image11", this);
-    Image11->setPixmap(theme_pixmap("folder-download", QStyle::SP_DirOpenIcon));
     Image13 = click_label("Image13", this);
     Image13->setPixmap(theme_pixmap("folder", QStyle::SP_DirIcon));
-    Image5 = click_label("Image5", this);
-    Image5->setPixmap(theme_pixmap("go-home", QStyle::SP_DirHomeIcon));
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(u"ProgressBar1"_s);
     ProgressBar1->setRange(0, 0);
     ProgressBar1->setTextVisible(false);
     StatusBar1 = new StatusPanels({40, 150, 155}, this);
     StatusBar1->setObjectName(u"StatusBar1"_s);
+}
 
-    // The user directory, hidden until the diagnostic view shows it.
-    ListBox3 = new QListWidget(this);
-    ListBox3->setObjectName(u"ListBox3"_s);
-    ListBox6 = new QListWidget(this);
-    ListBox6->setObjectName(u"ListBox6"_s);
-    ListBox3->hide();
-    ListBox6->hide();
+void TForm1::build_hidden() {
+    // The user directory and the file-transfer lists, hidden until the diagnostic view shows them.
+    const auto hidden_list = [this](const char* name) {
+        auto* l = new QListWidget(this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->hide();
+        return l;
+    };
+    ListBox1 = hidden_list("ListBox1");
+    ListBox3 = hidden_list("ListBox3");
+    ListBox4 = hidden_list("ListBox4");
+    ListBox5 = hidden_list("ListBox5");
+    ListBox6 = hidden_list("ListBox6");
+    ListBox8 = hidden_list("ListBox8");
+    Button2 = new QPushButton(u"Search thread"_s, this);
+    Button2->setObjectName(u"Button2"_s);
+    Button2->hide();
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(u"Edit2"_s);
     Edit2->hide();
+}
 
+void TForm1::build_menus() {
     // Menus.
     PopupMenu1 = new QMenu(this);
     N1 = PopupMenu1->addAction(u"암호걸기"_s);
@@ -387,8 +463,8 @@ void TForm1::build() {
     Copy2->setShortcut(QKeySequence::Copy);
     SelectAll2 = ViewerMenu->addAction(QString());
     SelectAll2->setShortcut(QKeySequence::SelectAll);
-    N15 = ViewerMenu->addAction(QString());
     ComposeMenu = new QMenu(this);
+    N15 = ComposeMenu->addAction(QString());
     for (QAction** a : {&Openexplorer1, &Print1, &N17, &Copy1, &Paste1, &Cut1, &Delete1, &SelectAll1, &Undo1, &MyMsg1,
                         &Reply1, &ReplyAll1, &Forward1, &UploadFile1, &Send1, &New1, &EnterSend1})
         *a = ComposeMenu->addAction(QString());
@@ -400,7 +476,9 @@ void TForm1::build() {
     Send1->setShortcut(QKeySequence(u"Ctrl+S"_s));
     New1->setShortcut(QKeySequence(u"Ctrl+N"_s));
     EnterSend1->setShortcut(QKeySequence(u"Ctrl+E"_s));
+}
 
+void TForm1::build_tray_and_timer() {
     CoolTrayIcon1 = new QSystemTrayIcon(this);
     CoolTrayIcon1->setObjectName(u"CoolTrayIcon1"_s);
     CoolTrayIcon1->setToolTip(u"Chimewick II"_s);
@@ -452,8 +530,12 @@ void TForm1::apply_language() {
         {BitBtn29, 49}, {BitBtn30, 50}, {BitBtn35, 51},   {Image13, 88},     {Image11, 88},  {Image5, 89},
         {Image10, 90},
     };
-    for (const auto& h : hints)
-        h.w->setToolTip(L(1, h.index).toHtmlEscaped());
+    for (const auto& h : hints) {
+        QString hint = L(1, h.index);
+        if (h.w->property("unbuilt").toBool())
+            hint += u" (not available yet)"_s;
+        h.w->setToolTip(hint.toHtmlEscaped());
+    }
     QAction* const actions[] = {N1,     N10,       N2,        close1,        OpenExplorer2, OpenAttachent1,
                                 Print2, N16,       Copy2,     SelectAll2,    SelectAll3,    N12,
                                 N13,    ip1,       N15,       Openexplorer1, Print1,        N17,
@@ -479,15 +561,14 @@ void TForm1::apply_colors(const ColorSettings& c) {
         set_colors(w, c.msg_bg, c.msg_fg);
     for (QWidget* w : std::initializer_list<QWidget*>{Panel12, Panel14})
         set_colors(w, c.msg_bg, std::nullopt);
-    WAV_FILE = c.wav_file;
-    beep_disable = c.beep_disable;
+    state().WAV_FILE = c.wav_file;
+    state().beep_disable = c.beep_disable;
     font_index = c.font_index;
     panel2_Width = c.panel2_width;
     panel4_Width = c.panel4_width;
     UpperSplit->setSizes({panel2_Width, qMax(width() - panel2_Width, 100)});
     LowerSplit->setSizes({panel4_Width, qMax(width() - panel4_Width, 100)});
     resize(c.form_width, c.form_height);
-    Image4->setVisible(WAV_FILE != u"0");
 }
 
 void TForm1::set_font_charset() {
@@ -504,1059 +585,6 @@ void TForm1::apply_message_font() {
         f.setPixelSize(px);
         m->setFont(f);
     }
-}
-
-// ---------------------------------------------------------------- viewer
-
-void TForm1::attach_store(MessageStore* store) {
-    m_store = store;
-    refresh_counters();
-}
-
-void TForm1::refresh_counters() {
-    if (!m_store)
-        return;
-    Label4->setText(QString::number(m_store->List1().size()));
-    if (!flags().msg_pinned)
-        Label11->setText(QString::number(m_store->recv_index + 1));
-    Label10->setText(QString::number(m_store->List2().size()));
-    Label8->setText(QString::number(m_store->sent_index + 1));
-    Label3->setText(QString::number(flags().new_msg_count));
-}
-
-void TForm1::Set_Recv_Memo(const QStringList& mylist1) {
-    QStringList copy = mylist1;
-    if (copy.size() > 4) {
-        for (const QString& word : {u"[첨부]"_s, u"[Attachment]"_s}) {
-            const qsizetype at = copy[4].indexOf(word, 0, Qt::CaseInsensitive);
-            if (at >= 0)
-                copy[4].replace(at, word.size(), u"[FILE]"_s);
-        }
-    }
-    if (copy.size() < 3 || copy.size() < 4 || !copy[3].startsWith(u"-----")) {
-        Memo4->clear();
-    } else {
-        const QString line = copy[2];
-        const qsizetype colon = line.indexOf(u':');
-        Memo4->setPlainText(colon > 0 ? line.mid(colon + 1) : QString());
-        copy.removeAt(2);
-        Memo4->toTop();
-    }
-    Memo1->setLines(copy);
-}
-
-void TForm1::top_scroll_memo() {
-    Memo1->toTop();
-}
-
-void TForm1::show_received(int index) {
-    if (!m_store || index < 0 || index >= m_store->List1().size())
-        return;
-    Set_Recv_Memo(decode_stored(m_store->List1()[index]));
-}
-
-void TForm1::show_sent(int index) {
-    if (!m_store || index < 0 || index >= m_store->List2().size())
-        return;
-    QStringList lines = decode_stored(m_store->List2()[index]);
-    Memo3->clear();
-    if (!lines.isEmpty() && !lines.last().isEmpty() && lines.last().startsWith(QChar(3))) {
-        Memo3->setPlainText(lines.takeLast().mid(1));
-        Memo3->toTop();
-    }
-    Memo2->setLines(lines);
-}
-
-void TForm1::mark_read() {
-    if (flags().new_msg_count == 1 && !flags().msg_pinned) {
-        flags().new_msg_count = 0;
-        Label3->setText(u"0"_s);
-        Image7->hide();
-        Image3->show();
-    }
-}
-
-void TForm1::clear_msg() {
-    flags().new_msg_pending = false;
-    mark_read();
-}
-
-void TForm1::set_pinned(bool pinned) {
-    flags().msg_pinned = pinned;
-    BitBtn7->setChecked(pinned);
-    for (QToolButton* b : {BitBtn3, BitBtn4, BitBtn5, BitBtn38, BitBtn39, BitBtn40})
-        b->setEnabled(!pinned);
-    if (!pinned && m_store) {
-        m_store->recv_index = int(m_store->List1().size()) - 1;
-        refresh_counters();
-        if (m_store->List1().isEmpty())
-            Set_Recv_Memo({});
-        else
-            show_received(m_store->recv_index);
-    }
-}
-
-void TForm1::toggle_mute() {
-    if (Label1->isHidden()) {
-        pre_WAV_FILE = WAV_FILE;
-        WAV_FILE = u"0"_s;
-        Label1->show();
-        beep_disable = true;
-    } else {
-        WAV_FILE = pre_WAV_FILE;
-        Label1->hide();
-        beep_disable = false;
-    }
-    if (m_messenger)
-        m_messenger->set_sound(WAV_FILE, beep_disable);
-}
-
-// ---------------------------------------------------------------- users and recipients
-
-void TForm1::set_directory(const QStringList& identities, const QStringList& addresses) {
-    ListBox3->clear();
-    ListBox3->addItems(identities);
-    ListBox6->clear();
-    ListBox6->addItems(addresses);
-    run_group_filter();
-}
-
-static QStringList items_of(const QListWidget* list) {
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out.append(list->item(i)->text());
-    return out;
-}
-
-void TForm1::run_group_filter() {
-    const QStringList identities = items_of(ListBox3);
-    const GroupFilter f = group_filter(identities, ComboBox1->currentText());
-    const QSignalBlocker block(ComboBox1);
-    ComboBox1->clear();
-    ComboBox1->addItems(f.choices);
-    ComboBox1->setCurrentIndex(f.selected);
-    ListBox9->clear();
-    ListBox9->addItems(f.users);
-    StatusBar1->setPanelText(0, u"All "_s + QString::number(identities.size()));
-    StaticText1->setText(QString::number(ListBox9->count()));
-}
-
-void TForm1::refresh_recipient_count() {
-    StaticText2->setText(QString::number(ListBox2->count()));
-}
-
-void TForm1::check_item(const QString& text) {
-    if (!ListBox2->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty()) {
-        Dialogs::inform(this, L(0, 29));
-        return;
-    }
-    if (!text.isEmpty() && text != u"@")
-        ListBox2->addItem(text);
-    refresh_recipient_count();
-}
-
-void TForm1::add_selected_users(bool skip_own, bool blank_result) {
-    if (blank_result && Memo3->toPlainText().startsWith(u'[')) {
-        QStringList lines = Memo3->lines();
-        if (!lines.isEmpty())
-            lines[0].clear();
-        Memo3->setLines(lines);
-    }
-    const QString chosen = ComboBox1->currentText();
-    for (int i = 0; i < ListBox9->count(); ++i) {
-        if (!ListBox9->item(i)->isSelected())
-            continue;
-        const QString id = identity_of_entry(ListBox9->item(i)->text(), chosen);
-        if (skip_own && id == Edit2->text())
-            continue;
-        if (ListBox2->findItems(id, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty())
-            ListBox2->addItem(id);
-    }
-    refresh_recipient_count();
-}
-
-void TForm1::remove_recipients(bool selected_only, bool clear_result_first) {
-    if (clear_result_first && Memo3->toPlainText().startsWith(u'['))
-        Memo3->clear();
-    if (!selected_only) {
-        ListBox2->clear();
-    } else {
-        for (int i = ListBox2->count() - 1; i >= 0; --i)
-            if (ListBox2->item(i)->isSelected())
-                delete ListBox2->takeItem(i);
-    }
-    refresh_recipient_count();
-}
-
-QString TForm1::address_of(const QString& identity) const {
-    if (identity.startsWith(u'@'))
-        return internet_address_of ? internet_address_of(identity) : QString();
-    if (identity == Edit2->text())
-        return local_address;
-    const QStringList ids = items_of(ListBox3);
-    const qsizetype i = ids.indexOf(identity);
-    return i >= 0 && i < ListBox6->count() ? ListBox6->item(int(i))->text() : QString();
-}
-
-// ---------------------------------------------------------------- life cycle
-
-void TForm1::push_down() {
-    showMinimized();
-    // Into the notification area when there is one; otherwise the taskbar keeps the way back.
-    if (CoolTrayIcon1->isVisible())
-        hide();
-    if (flags().icon_mode) {
-        Form13->hide();
-        Form13->placeInWorkArea();
-        Form13->show();
-    }
-}
-
-void TForm1::pop_up() {
-    if (flags().pw_locked)
-        return; // the password check arrives with the lock window
-    flags().new_msg_pending = false;
-    Form13->hide();
-    showNormal();
-    if (!Dialogs::dialog_open()) {
-        raise();
-        activateWindow();
-    }
-    show();
-    Memo2->setFocus();
-}
-
-void TForm1::on_hotkey() {
-    if (isVisible() && !isMinimized()) {
-        flags().new_msg_pending = false;
-        push_down();
-    } else {
-        pop_up();
-    }
-}
-
-void TForm1::on_tray_click() {
-    if (today_window_open && today_window_open())
-        return;
-    if (!flags().pw_locked && isVisible() && !isMinimized())
-        push_down();
-    else
-        pop_up();
-}
-
-void TForm1::toggle_icon_window() {
-    ProgramFlags& f = flags();
-    if (f.pw_locked)
-        return;
-    if (f.icon_mode) {
-        f.popup_blocked = false;
-        f.icon_mode = false;
-        N2->setChecked(false);
-        showNormal();
-        show();
-        Form13->hide();
-    } else {
-        showMinimized();
-        hide();
-        f.popup_blocked = true;
-        f.icon_mode = true;
-        N2->setChecked(true);
-        N10->setChecked(false);
-        f.no_popup_on = false;
-        Form13->showNewMessage(false);
-        Form13->placeInWorkArea();
-        Form13->show();
-    }
-}
-
-void TForm1::close_request(int parameter) {
-    flags().new_msg_pending = false;
-    if (parameter == 1) {
-        exit_program();
-        return;
-    }
-    if (parameter == 2)
-        pop_up();
-    else
-        push_down();
-}
-
-void TForm1::exit_program() {
-    if (m_exiting)
-        return;
-    m_exiting = true;
-    Timer1->stop();
-    m_hotkey->unregister();
-    if (leave_network)
-        leave_network();
-    CoolTrayIcon1->hide();
-    Form13->hide();
-    Q_EMIT exitRequested();
-}
-
-void TForm1::show_message(const QString& str) {
-    if (!Form12) {
-        Form12 = new TForm12(this);
-        form12_close = false;
-        connect(Form12, &TForm12::closeRequested, this, [this] { form12_close = true; });
-    }
-    Form12->setText(str, mycharset);
-    const QScreen* s = screen();
-    Form12->place_beside(frameGeometry(), s ? s->availableGeometry() : QRect());
-    Form12->show();
-}
-
-void TForm1::play_arrival_sound(bool beep, const QString& wav_file) {
-    if (beep)
-        Sound::beep();
-    if (wav_file.isEmpty())
-        return;
-    QString path = wav_file;
-    if (QFileInfo(path).isRelative()) {
-        const QString shipped = shipped_file(path);
-        if (!shipped.isEmpty())
-            path = shipped;
-    }
-    Sound::play(path);
-}
-
-void TForm1::attach_messenger(Messenger* m) {
-    m_messenger = m;
-    attach_store(&m->store());
-    local_address = m->own_address();
-    internet_address_of = [m](const QString& name) { return m->ip_names().address_of(name); };
-    search_network = [m] { m->search_network(); };
-    m->set_sound(WAV_FILE, beep_disable);
-
-    connect(m, &Messenger::status_text, this, [this](const QString& t) { StatusBar1->setPanelText(1, t); });
-    connect(m, &Messenger::result_text_changed, this, [this](const QString& t) {
-        Memo3->setPlainText(t);
-        Memo3->setToolTip(split_lines(t).value(0).toHtmlEscaped());
-        Memo3->toTop();
-    });
-    connect(m, &Messenger::notice, this, [this](const QString& t) { show_message(t); });
-    connect(m, &Messenger::popup_requested, this, [this] {
-        if (arrival_pops_up && !arrival_pops_up())
-            return;
-        Form13->hide();
-        showNormal();
-        show();
-    });
-    connect(m, &Messenger::foreground_requested, this, [this] {
-        if (arrival_pops_up && !arrival_pops_up())
-            return;
-        raise();
-        activateWindow();
-    });
-    connect(m, &Messenger::message_arrived, this, &TForm1::on_message_arrived);
-    connect(m, &Messenger::sound_requested, this, &TForm1::play_arrival_sound);
-    connect(m, &Messenger::counters_changed, this, [this] {
-        refresh_counters();
-        Image7->setVisible(flags().new_msg_count > 0);
-        Image3->setVisible(flags().new_msg_count == 0);
-    });
-    connect(m, &Messenger::directory_changed, this,
-            [this, m] { set_directory(m->directory().identities(), m->directory().addresses()); });
-    connect(m, &Messenger::search_started, this, [this] { BitBtn8->setEnabled(false); });
-    connect(m, &Messenger::search_finished, this, [this] { BitBtn8->setEnabled(true); });
-    connect(m, &Messenger::send_started, this, [this] {
-        BitBtn1->setEnabled(false);
-        Send1->setEnabled(false);
-    });
-    connect(m, &Messenger::send_finished, this, &TForm1::on_send_finished);
-    connect(m, &Messenger::listen_failed, this, [this](int port, const QString& reason) {
-        // Told once the window is up; the rest of the program works without that port.
-        QTimer::singleShot(0, this, [this, port, reason] {
-            Dialogs::inform(this, u"Cannot listen on port %1: %2\n\n"_s.arg(port).arg(reason) + firewall_help());
-        });
-    });
-    connect(BitBtn8, &QToolButton::clicked, m, &Messenger::search_network);
-
-    if (m_store && !m_store->List1().isEmpty())
-        show_received(m_store->recv_index);
-    flags().sent_view_fresh = m_store && !m_store->List2().isEmpty();
-    attach_compose(m);
-}
-
-void TForm1::on_message_arrived(const ArrivedMessage& message) {
-    if (!message.pinned) {
-        Set_Recv_Memo(message.lines);
-        Label11->setText(QString::number(m_store ? m_store->recv_index + 1 : 0));
-    }
-    if (m_store)
-        Label4->setText(QString::number(m_store->List1().size()));
-    top_scroll_memo();
-}
-
-void TForm1::send_action() {
-    if (!m_messenger || m_messenger->sending())
-        return;
-    QStringList recipients;
-    for (int i = 0; i < ListBox2->count(); ++i)
-        recipients << ListBox2->item(i)->text();
-    m_messenger->send_message(recipients, Memo2->toPlainText(), attachment_path ? attachment_path() : QString());
-}
-
-void TForm1::on_send_finished(const SendOutcome& outcome) {
-    BitBtn1->setEnabled(true);
-    Send1->setEnabled(true);
-    refresh_counters();
-    if (outcome.recipients == 0)
-        return;
-    if (outcome.all_failed) {
-        flags().sent_view_fresh = false;
-        return;
-    }
-    Memo2->clear();
-    Memo2->setFocus();
-    flags().sent_view_fresh = true;
-    if (!flags().no_clear_on)
-        ListBox2->clear();
-    refresh_recipient_count();
-}
-
-void TForm1::register_hotkey() {
-    if (no_wmtest == 1)
-        return;
-    if (!m_hotkey->register_hotkey(hotkey)) {
-        const QString msg = GlobalHotkey::failure_message(hotkey);
-        if (!msg.isEmpty())
-            Dialogs::inform(this, msg);
-    }
-}
-
-// The once-a-second heartbeat.
-void TForm1::Timer1Timer() {
-    ProgramFlags& f = flags();
-    if (f.first_tick) {
-        if (local_address.isEmpty()) {
-            Timer1->stop();
-            Dialogs::inform(this, L(0, 73) + u'\r' + L(0, 74));
-        } else if (search_network) {
-            search_network();
-        }
-        ProgressBar1->hide();
-        f.first_tick = false;
-        const bool today = today_window_open && today_window_open();
-        if (!today) {
-            if (startup == 2) {
-                showMinimized();
-                hide();
-                f.popup_blocked = true;
-                f.icon_mode = true;
-                N2->setChecked(true);
-                Form13->showNewMessage(false);
-                Form13->placeInWorkArea();
-                Form13->show();
-            } else if (startup == 0) {
-                push_down();
-            } else if (startup == 1) {
-                push_down();
-                N10->setChecked(true);
-                N10->trigger();
-            }
-        } else {
-            hide();
-        }
-        register_hotkey();
-        if (on_noclr == 1) {
-            f.no_clear_on = true;
-            BitBtn43->setChecked(true);
-        }
-        set_font_charset();
-        if (QSystemTrayIcon::isSystemTrayAvailable())
-            CoolTrayIcon1->show();
-        CoolTrayIcon1->setProperty("enabled", true);
-    }
-
-    if (Form14 && form14_close) {
-        form14_close = false;
-        Form14->hide();
-        Form14->deleteLater();
-        Form14 = nullptr;
-    }
-    if (Form12 && form12_close) {
-        form12_close = false;
-        Form12->deleteLater();
-    }
-    if (Form16 && form16_close) {
-        form16_close = false;
-        Form16->deleteLater();
-    }
-
-    const QDateTime now = Clock::current();
-    const QString marker = am_pm(now.time());
-    const QString word = marker == u"AM" ? L(0, 25) : L(0, 26);
-    const QString time = clock_time(now.time());
-    StatusBar1->setPanelText(2, clock_date(now.date()) + u' ' + word + time);
-    const int hour = time.left(2).toInt();
-    const int minute = time.mid(3, 2).toInt();
-    const int second = time.mid(6, 2).toInt();
-
-    if (Form13) {
-        if (f.new_msg_pending && second != f.last_blink_second) {
-            Form13->showNewMessage(true);
-            set_tray_icon(second % 2 == 1);
-        }
-        f.last_blink_second = second;
-        if (f.popup_blocked && !f.new_msg_pending) {
-            Form13->showNewMessage(false);
-            set_tray_icon(true);
-        } else if (!f.popup_blocked && !f.new_msg_pending) {
-            Form13->showNewMessage(false);
-            set_tray_icon(false);
-        }
-    }
-    if (alarm_check)
-        alarm_check(marker, hour, minute, second);
-    if (marker == u"AM" && hour == 12 && minute == 0 && second == 0 && midnight_refresh)
-        midnight_refresh();
-}
-
-// ---------------------------------------------------------------- layout
-
-void TForm1::place_rows() {
-    const bool c = small_h;
-    const int W = width();
-    Panel1->setGeometry(0, 0, W, c ? 145 : 183);
-    UpperSplit->setGeometry(0, 0, W, Panel1->height() - 1);
-    const int rowA = c ? 144 : 182;
-    const int x0 = 0;
-    int x = x0;
-    for (QToolButton* b : {BitBtn15, BitBtn34, BitBtn2, BitBtn22}) {
-        b->move(x, rowA);
-        x += 20;
-    }
-    Label8->setGeometry(W - 70, rowA + 3, 24, 16);
-    Label10->setGeometry(W - 44, rowA + 3, 24, 16);
-    Label7->setGeometry(W - 4, rowA, 4, 8);
-    const int rowB = c ? 167 : 205;
-    Edit3->setGeometry(0, c ? 169 : 207, 60, 20);
-    BitBtn10->move(60, c ? 169 : 207);
-    x = 84;
-    for (QToolButton* b : {BitBtn9, BitBtn44, BitBtn20, BitBtn23}) {
-        b->move(x, rowB);
-        x += kButton;
-    }
-    x += 4;
-    for (QToolButton* b : {BitBtn41, BitBtn16, BitBtn17, BitBtn42, BitBtn18, BitBtn19}) {
-        b->move(x, rowB);
-        x += kButton;
-    }
-    x += 4;
-    for (QToolButton* b : {BitBtn13, BitBtn14, BitBtn45}) {
-        b->move(x, rowB);
-        x += kButton;
-    }
-    const int p3top = c ? 191 : 227;
-    const int p3h = c ? 98 : 198;
-    Panel3->setGeometry(0, p3top, W, p3h);
-    LowerSplit->setGeometry(0, 0, W, p3h);
-    const int listTop = c ? 25 : 40;
-    ListBox2->setGeometry(0, listTop, Panel4->width(), c ? 72 : 157);
-    const int row3 = c ? 191 : 242;
-    x = 0;
-    for (QToolButton* b : {BitBtn43, BitBtn32, BitBtn33}) {
-        b->move(x, row3);
-        b->raise();
-        x += 20;
-    }
-    StaticText2->setGeometry(62, row3 + 3, 16, 16);
-    StaticText2->raise();
-    BitBtn1->move(W - 41, c ? 190 : 230);
-    BitBtn6->move(W - 41, c ? 225 : 264);
-    BitBtn1->raise();
-    BitBtn6->raise();
-
-    const int bottom = p3top + p3h + 2;
-    Memo3->setGeometry(0, bottom, qMax(Image13->x() - 48, 60), 22);
-    ProgressBar1->setGeometry(Memo3->geometry());
-    Image10->setGeometry(Image13->x() - 46, bottom, 22, 22);
-    Image11->setGeometry(Image13->x() - 24, bottom, 22, 22);
-    Image13->move(Image13->x(), bottom);
-    Image5->move(Image5->x(), bottom);
-    StatusBar1->setGeometry(0, height() - 22, W, 22);
-}
-
-void TForm1::layout_for_size() {
-    if (m_in_layout)
-        return;
-    m_in_layout = true;
-    Memo1->toTop();
-    Memo2->toTop();
-    for (Memo* m : {Memo1, Memo2})
-        m->setInset(4, 4);
-
-    int w = width();
-    int h = height();
-    if (w <= 332) {
-        w = 293;
-        StatusBar1->setPanelWidth(1, 0);
-        Image13->move(176, Image13->y());
-        Image5->hide();
-    } else if (w <= 374) {
-        w = 376;
-        StatusBar1->setPanelWidth(1, 150);
-        Image13->move(226, Image13->y());
-        Image5->show();
-    } else {
-        StatusBar1->setPanelWidth(1, 150);
-        Image5->show();
-    }
-    if (h < 436) {
-        h = 376;
-        small_h = true;
-    } else if (small_h) {
-        h = 506;
-        small_h = false;
-    }
-    if (w != width() || h != height())
-        resize(w, h);
-    if (w > 332) {
-        Image5->move(w - 122, Image5->y());
-        if (w >= 375)
-            Image13->move(Image5->x() - 28, Image13->y());
-    }
-    place_rows();
-    m_in_layout = false;
-}
-
-void TForm1::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    layout_for_size();
-}
-
-void TForm1::changeEvent(QEvent* e) {
-    QWidget::changeEvent(e);
-}
-
-void TForm1::closeEvent(QCloseEvent* e) {
-    if (m_exiting) {
-        e->accept();
-        return;
-    }
-    // The close box only minimises; the tray menu's exit ends the program.
-    e->ignore();
-    close_request(0);
-}
-
-// ---------------------------------------------------------------- actions and keys
-
-void TForm1::connect_actions() {
-    ProgramFlags& f = flags();
-    Q_UNUSED(f);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-    connect(BitBtn12, &QToolButton::clicked, this, [this] {
-        show_about(
-            this, lang_name, [this] { push_down(); }, [this](const QString& notice) { show_message(notice); });
-    });
-
-    // Received side.
-    connect(BitBtn39, &QToolButton::clicked, this, [this] {
-        flags().new_msg_pending = false;
-        flags().new_msg_count = 0;
-        Image7->hide();
-        Image3->show();
-        if (m_store && !m_store->List1().isEmpty() && m_store->recv_index != 0) {
-            m_store->recv_index = 0;
-            show_received(0);
-        }
-        refresh_counters();
-        top_scroll_memo();
-    });
-    connect(BitBtn3, &QToolButton::clicked, this, [this] {
-        flags().new_msg_pending = false;
-        if (flags().new_msg_count > 2) {
-            --flags().new_msg_count;
-        } else {
-            flags().new_msg_count = 0;
-            Image7->hide();
-            Image3->show();
-        }
-        if (m_store && !m_store->List1().isEmpty() && m_store->recv_index > 0)
-            show_received(--m_store->recv_index);
-        refresh_counters();
-        top_scroll_memo();
-    });
-    connect(BitBtn4, &QToolButton::clicked, this, [this] {
-        flags().new_msg_pending = false;
-        if (flags().new_msg_count != 0 && Label4->text() != Label11->text())
-            ++flags().new_msg_count;
-        if (m_store && !m_store->List1().isEmpty() && m_store->recv_index < m_store->List1().size() - 1)
-            show_received(++m_store->recv_index);
-        refresh_counters();
-        top_scroll_memo();
-    });
-    connect(BitBtn40, &QToolButton::clicked, this, [this] {
-        flags().new_msg_pending = false;
-        if (m_store && !m_store->List1().isEmpty() && m_store->recv_index < m_store->List1().size() - 1) {
-            m_store->recv_index = int(m_store->List1().size()) - 1;
-            show_received(m_store->recv_index);
-        }
-        refresh_counters();
-        top_scroll_memo();
-    });
-    connect(BitBtn5, &QToolButton::clicked, this, [this] {
-        flags().new_msg_pending = false;
-        flags().new_msg_count = qMax(flags().new_msg_count - 1, 0);
-        if (m_store && !m_store->List1().isEmpty()) {
-            m_store->remove_received(m_store->recv_index);
-            m_store->recv_index = qMax(m_store->recv_index - 1, 0);
-            if (!m_store->List1().isEmpty()) {
-                show_received(m_store->recv_index);
-            } else {
-                m_store->recv_index = -1;
-                Memo1->clear();
-                Memo4->clear();
-            }
-        }
-        if (flags().new_msg_count == 0) {
-            Image7->hide();
-            Image3->show();
-        }
-        refresh_counters();
-        top_scroll_memo();
-        if (m_store)
-            m_store->save_recv_file();
-    });
-    connect(BitBtn38, &QToolButton::clicked, this, [this] {
-        if (!Dialogs::ask_yes_no(this, L(0, 28)))
-            return;
-        flags().new_msg_pending = false;
-        flags().new_msg_count = 0;
-        if (m_store) {
-            m_store->clear_received();
-            m_store->recv_index = -1;
-        }
-        Memo1->clear();
-        Image7->hide();
-        Image3->show();
-        Set_Recv_Memo({});
-        refresh_counters();
-        if (m_store)
-            m_store->save_recv_file();
-    });
-    connect(BitBtn7, &QToolButton::clicked, this, [this] { set_pinned(!flags().msg_pinned); });
-
-    // Sent side.
-    connect(BitBtn41, &QToolButton::clicked, this, [this] {
-        flags().new_msg_pending = false;
-        if (m_store && !m_store->List2().isEmpty()) {
-            m_store->sent_index = 0;
-            show_sent(0);
-            refresh_counters();
-        }
-    });
-    connect(BitBtn16, &QToolButton::clicked, this, [this] {
-        flags().new_msg_pending = false;
-        if (!m_store || m_store->List2().isEmpty())
-            return;
-        if (Label8->text() == QString::number(m_store->List2().size()) && flags().sent_view_fresh)
-            flags().sent_view_fresh = false;
-        else if (m_store->sent_index > 0)
-            --m_store->sent_index;
-        show_sent(m_store->sent_index);
-        refresh_counters();
-    });
-    connect(BitBtn17, &QToolButton::clicked, this, [this] {
-        flags().new_msg_pending = false;
-        if (m_store && !m_store->List2().isEmpty() && m_store->sent_index < m_store->List2().size() - 1) {
-            ++m_store->sent_index;
-            flags().sent_view_fresh = false;
-            show_sent(m_store->sent_index);
-            refresh_counters();
-        }
-    });
-    connect(BitBtn42, &QToolButton::clicked, this, [this] {
-        flags().new_msg_pending = false;
-        if (m_store && !m_store->List2().isEmpty()) {
-            m_store->sent_index = int(m_store->List2().size()) - 1;
-            flags().sent_view_fresh = false;
-            show_sent(m_store->sent_index);
-            refresh_counters();
-        }
-    });
-    connect(BitBtn18, &QToolButton::clicked, this, [this] {
-        flags().new_msg_pending = false;
-        if (!m_store)
-            return;
-        if (!flags().sent_view_fresh && !m_store->List2().isEmpty()) {
-            m_store->remove_sent(m_store->sent_index);
-            m_store->sent_index = qMax(m_store->sent_index - 1, 0);
-        }
-        flags().sent_view_fresh = false;
-        if (m_store->List2().isEmpty()) {
-            m_store->sent_index = -1;
-            Memo2->clear();
-            Memo3->clear();
-        } else {
-            show_sent(m_store->sent_index);
-        }
-        refresh_counters();
-        m_store->save_send_file();
-    });
-    connect(BitBtn19, &QToolButton::clicked, this, [this] {
-        flags().new_msg_pending = false;
-        if (!Dialogs::ask_yes_no(this, L(0, 28) + u"  "_s))
-            return;
-        if (m_store) {
-            m_store->clear_sent();
-            m_store->sent_index = -1;
-            m_store->save_send_file();
-        }
-        Memo3->clear();
-        Memo2->clear();
-        refresh_counters();
-    });
-
-    // New-message indicator and speaker.
-    for (ClickLabel* l : {Label3, Image7, Image6})
-        connect(l, &ClickLabel::clicked, this, &TForm1::clear_msg);
-    connect(Image4, &ClickLabel::clicked, this, &TForm1::toggle_mute);
-    connect(Label1, &ClickLabel::clicked, this, &TForm1::toggle_mute);
-
-    // Users and recipients.
-    connect(ComboBox1, &QComboBox::currentTextChanged, this, [this] { run_group_filter(); });
-    connect(ListBox9, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        check_item(identity_of_entry(item->text(), ComboBox1->currentText()));
-        if (Memo3->toPlainText().startsWith(u'['))
-            Memo3->clear();
-    });
-    connect(ListBox9, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        StatusBar1->setPanelText(1, identity_of_entry(item->text(), ComboBox1->currentText()));
-    });
-    connect(ListBox2, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { StatusBar1->setPanelText(1, item->text()); });
-    connect(BitBtn15, &QToolButton::clicked, this, [this] { add_selected_users(false, true); });
-    connect(N12, &QAction::triggered, this, [this] { add_selected_users(false, true); });
-    connect(ip1, &QAction::triggered, this, [this] { add_selected_users(false, true); });
-    const auto add_all = [this] {
-        for (int i = 0; i < ListBox9->count(); ++i) {
-            const QString id = identity_of_entry(ListBox9->item(i)->text(), ComboBox1->currentText());
-            ListBox9->item(i)->setSelected(id != Edit2->text());
-        }
-        add_selected_users(false, true);
-        ListBox9->clearSelection();
-    };
-    connect(BitBtn34, &QToolButton::clicked, this, add_all);
-    connect(SelectAll3, &QAction::triggered, this, add_all);
-    connect(BitBtn10, &QToolButton::clicked, this, [this] {
-        check_item(Edit3->text());
-        Edit3->clear();
-    });
-    connect(Edit3, &QLineEdit::returnPressed, this, [this] {
-        check_item(Edit3->text());
-        Edit3->clear();
-    });
-    connect(BitBtn32, &QToolButton::clicked, this, [this] {
-        if (Memo3->toPlainText().startsWith(u'[')) {
-            QStringList lines = Memo3->lines();
-            lines[0].clear();
-            Memo3->setLines(lines);
-        }
-        remove_recipients(true, false);
-    });
-    connect(ListBox2, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        delete ListBox2->takeItem(ListBox2->row(item));
-        refresh_recipient_count();
-        if (Memo3->toPlainText().startsWith(u'['))
-            Memo3->clear();
-    });
-    connect(BitBtn33, &QToolButton::clicked, this, [this] {
-        remove_recipients(false, false);
-        if (Memo3->toPlainText().startsWith(u'['))
-            Memo3->clear();
-    });
-    connect(ListBox9, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        ip1->setText(u"IP"_s);
-        QListWidgetItem* item = ListBox9->currentItem();
-        if (ListBox9->count() > 0 && item && item->isSelected()) {
-            const QString id = identity_of_entry(item->text(), ComboBox1->currentText());
-            const QString addr = address_of(id);
-            StatusBar1->setPanelText(1, id);
-            ip1->setText(addr.isEmpty() ? id : id + u'[' + addr + u']');
-        }
-        PopupMenu4->popup(ListBox9->mapToGlobal(pos));
-    });
-    connect(Label7, &ClickLabel::doubleClicked, this, [this] {
-        const bool show = ListBox6->isHidden();
-        ListBox3->setGeometry(width() - 170, 20, 90, 150);
-        ListBox6->setGeometry(width() - 80, 20, 80, 150);
-        ListBox3->setVisible(show);
-        ListBox6->setVisible(show);
-        ListBox3->raise();
-        ListBox6->raise();
-    });
-    connect(ListBox3, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        const int row = ListBox3->row(item);
-        ListBox3->setToolTip((item->text() + u'=' + (row < ListBox6->count() ? ListBox6->item(row)->text() : QString()))
-                                 .toHtmlEscaped());
-    });
-    connect(ListBox6, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        const int row = ListBox6->row(item);
-        ListBox6->setToolTip((item->text() + u'=' + (row < ListBox3->count() ? ListBox3->item(row)->text() : QString()))
-                                 .toHtmlEscaped());
-    });
-    connect(ListBox6, &QListWidget::itemDoubleClicked, this, [this] {
-        write_lines(u"listname.txt"_s, items_of(ListBox3));
-        write_lines(u"listip.txt"_s, items_of(ListBox6));
-    });
-
-    // Groups.
-    connect(BitBtn21, &QToolButton::clicked, this, [this] {
-        GroupFiles files(data_dir + u"/group"_s);
-        const auto typed = Dialogs::input(this, L(0, 35), L(0, 36) + u" :    "_s, QString());
-        if (!typed)
-            return;
-        const auto name = GroupFiles::normalise_name(*typed);
-        if (!name)
-            return;
-        QString error;
-        if (!files.save(*name, items_of(ListBox2), &error))
-            Dialogs::inform(this, error);
-        run_group_filter();
-        if (Form4)
-            Form4->reload();
-    });
-    connect(BitBtn11, &QToolButton::clicked, this, [this] {
-        if (!Form4) {
-            Form4 = new TForm4(GroupFiles(data_dir + u"/group"_s), this);
-            connect(Form4, &TForm4::groupLoaded, this, [this](const QStringList& recipients) {
-                ListBox2->clear();
-                ListBox2->addItems(recipients);
-                refresh_recipient_count();
-            });
-            connect(Form4, &TForm4::groupDeleted, this, &TForm1::run_group_filter);
-        }
-        {
-            DialogScope scope;
-            Form4->exec();
-        }
-        Form4->reload();
-        refresh_recipient_count();
-    });
-
-    // Tray, icon window and exit.
-    connect(CoolTrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-        if (!CoolTrayIcon1->property("enabled").toBool())
-            return;
-        if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick)
-            on_tray_click();
-    });
-    CoolTrayIcon1->setContextMenu(PopupMenu1);
-    connect(PopupMenu1, &QMenu::aboutToShow, this,
-            [this] { CoolTrayIcon1->setContextMenu(Dialogs::dialog_open() ? nullptr : PopupMenu1); });
-    connect(N2, &QAction::triggered, this, [this] {
-        N2->setChecked(flags().icon_mode); // the toggle decides, not the click
-        toggle_icon_window();
-    });
-    connect(close1, &QAction::triggered, this, &TForm1::exit_program);
-    connect(Form13, &TForm13::clicked, this, &TForm1::pop_up);
-    connect(Form13, &TForm13::menuRequested, this, [this](const QPoint& p) { PopupMenu1->popup(p); });
-    connect(m_hotkey, &GlobalHotkey::activated, this, &TForm1::on_hotkey);
-
-    // Composing shortcuts that the window owns here.
-    connect(BitBtn6, &QToolButton::clicked, this, [this] {
-        flags().new_msg_pending = false;
-        Memo2->clear();
-        Memo2->setFocus();
-        if (m_store)
-            m_store->sent_index = int(m_store->List2().size()) - 1;
-        flags().sent_view_fresh = true;
-        refresh_counters();
-        Memo3->clear();
-        Q_EMIT newMessageRequested();
-    });
-    connect(New1, &QAction::triggered, BitBtn6, &QToolButton::click);
-    connect(BitBtn1, &QToolButton::clicked, this, &TForm1::send_action);
-    connect(Send1, &QAction::triggered, this, &TForm1::send_action);
-    connect(BitBtn43, &QToolButton::clicked, this, [this](bool on) { flags().no_clear_on = on; });
-    connect(Memo1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { ViewerMenu->popup(Memo1->mapToGlobal(p)); });
-    connect(Memo2, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { ComposeMenu->popup(Memo2->mapToGlobal(p)); });
-    connect(Copy2, &QAction::triggered, Memo1, &QPlainTextEdit::copy);
-    connect(SelectAll2, &QAction::triggered, Memo1, &QPlainTextEdit::selectAll);
-    connect(Copy1, &QAction::triggered, Memo2, &QPlainTextEdit::copy);
-    connect(Paste1, &QAction::triggered, Memo2, &QPlainTextEdit::paste);
-    connect(Cut1, &QAction::triggered, Memo2, &QPlainTextEdit::cut);
-    connect(Delete1, &QAction::triggered, Memo2, [this] { Memo2->textCursor().removeSelectedText(); });
-    connect(SelectAll1, &QAction::triggered, Memo2, &QPlainTextEdit::selectAll);
-    connect(Undo1, &QAction::triggered, Memo2, &QPlainTextEdit::undo);
-
-    // Splitter minimums: the user list at least 81, the recipients at least 79.
-    connect(UpperSplit, &QSplitter::splitterMoved, this, [this] {
-        const QList<int> s = UpperSplit->sizes();
-        if (s.size() == 2 && s[0] <= 80)
-            UpperSplit->setSizes({81, qMax(s[0] + s[1] - 81, 1)});
-    });
-    connect(LowerSplit, &QSplitter::splitterMoved, this, [this] {
-        const QList<int> s = LowerSplit->sizes();
-        if (s.size() == 2 && s[0] < 79)
-            LowerSplit->setSizes({79, s[0] + s[1] - 79});
-        ListBox2->setGeometry(0, ListBox2->y(), Panel4->width(), ListBox2->height());
-    });
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (compose_event(watched, event))
-        return true;
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        // The window sees keys before its controls.
-        if (watched == ListBox9 && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            add_selected_users(true, true);
-            return true;
-        }
-        if (watched == ListBox2 &&
-            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Delete)) {
-            remove_recipients(true, true);
-            return true;
-        }
-        if (watched == Memo1) {
-            mark_read();
-            if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_A) {
-                Memo1->setFocus();
-                Memo1->selectAll();
-                return true;
-            }
-        }
-        if (key->key() == Qt::Key_Escape) {
-            if (watched == Memo1 || watched == Memo2) {
-                flags().new_msg_pending = false;
-                push_down();
-            } else {
-                BitBtn6->click();
-            }
-            return true;
-        }
-        if (key->key() == Qt::Key_F1) {
-            push_down();
-            open_help(lang_name, this, [this](const QString& notice) { show_message(notice); });
-            return true;
-        }
-        if (key->modifiers() & Qt::ControlModifier) {
-            switch (key->key()) {
-            case Qt::Key_S:
-                send_action();
-                return true;
-            case Qt::Key_N:
-                BitBtn6->click();
-                return true;
-            case Qt::Key_E:
-                EnterSend1->toggle();
-                return true;
-            default:
-                break;
-            }
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void TForm1::keyPressEvent(QKeyEvent* e) {
-    if (!eventFilter(this, e))
-        QWidget::keyPressEvent(e);
 }
 
 } // namespace cw

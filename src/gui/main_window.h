@@ -2,9 +2,13 @@
 
 #include "gui/widgets.h"
 #include "messaging/message_store.h"
+#include "messaging/tick_rules.h"
+#include "messaging/viewer_model.h"
+#include "program_state.h"
 #include "settings/config_files.h"
 
 #include <QPointer>
+#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
@@ -18,6 +22,8 @@ class QAction;
 class QProgressBar;
 class QSplitter;
 class QToolButton;
+class QPushButton;
+class QKeyEvent;
 class QFrame;
 class QPrinter;
 
@@ -51,6 +57,9 @@ public:
     QListWidget* ListBox9;                       // user list
     QListWidget* ListBox2;                       // recipients
     QListWidget *ListBox3, *ListBox6;            // user directory mirror: identities, addresses (hidden)
+    QListWidget *ListBox1, *ListBox8, *ListBox5; // file transfer: addresses, failed, log (hidden)
+    QListWidget* ListBox4;                       // the other networks searched (hidden)
+    QPushButton* Button2;                        // "Search thread" (diagnostic view)
     QLineEdit* Edit2;                            // own identity (hidden)
     QLineEdit* Edit3;                            // typed recipient
     Memo* Memo1;                                 // viewer
@@ -84,13 +93,7 @@ public:
         *ReplyAll1, *Forward1, *UploadFile1, *Send1, *New1, *EnterSend1;
 
     // ---- Fields ----
-    int Max_msg = kDefaultMaxMsg;
-    int udp_port = kBaseUdpPort;
-    QString down_dir;
     QString home_str;
-    QString WAV_FILE = QStringLiteral("ring.wav");
-    QString pre_WAV_FILE;
-    bool beep_disable = false;
     int font_index = -1;
     int mycharset = 1;
     int startup = 0;
@@ -107,6 +110,13 @@ public:
     QPointer<QWidget> Form14; // the today window, freed by the tick after its close request
     TForm13* Form13 = nullptr;
     TForm4* Form4 = nullptr;
+
+    // ---- Shared state ----
+    // The flags, counters and settings in force (Max_msg, udp_port, down_dir, WAV_FILE,
+    // beep_disable ...). The messenger owns them; until one is attached the window uses its own.
+    ProgramState& state() { return *m_state; }
+    const ProgramState& state() const { return *m_state; }
+    void set_state(ProgramState* state) { m_state = state ? state : &m_own_state; }
 
     // ---- Message store and network engine ----
     void attach_store(MessageStore* store);
@@ -125,6 +135,7 @@ public:
     void apply_message_font();
 
     // ---- Viewer ----
+    ViewerModel& viewer() { return m_viewer; }
     void Set_Recv_Memo(const QStringList& mylist1);
     void top_scroll_memo();
     void show_received(int index);
@@ -148,6 +159,7 @@ public:
     // ---- Life cycle ----
     void push_down();
     void pop_up();
+    void pop_up_quietly(); // on arrival: up and on top, without the keyboard focus
     void on_hotkey();
     void on_tray_click();
     void toggle_icon_window();
@@ -170,7 +182,11 @@ public:
     GlobalHotkey* hotkeys() const { return m_hotkey; }
     void register_hotkey();
     void layout_for_size(); // the resize rules
-    void exit_program();    // tray menu exit
+    // A window that has come into being enables its button (buttons of windows still to come are
+    // disabled with a hint).
+    void enable_window_button(QToolButton* button);
+    void open_help_page(); // F1
+    void exit_program();   // tray menu exit
 
     // ---- Composing aids and the message-side windows (main_window_compose.cpp) ----
     QFrame* Panel10;                                                 // attachment strip
@@ -226,15 +242,84 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    // Construction (main_window.cpp)
     void build();
-    void connect_actions();
-    void place_rows();
+    void build_user_panel();
+    void build_viewer();
+    void build_viewer_header();
+    void place_viewer_strip();
+    void build_middle();
+    void build_compose_panel();
+    void build_bottom();
+    void build_hidden();
+    void build_menus();
+    void build_tray_and_timer();
     QToolButton* button(const char* name, const char* icon, QWidget* parent);
+    QToolButton* std_button(const char* name, QStyle::StandardPixmap sp, QWidget* parent);
+    QToolButton* icon_button(const char* name, const char* icon, QStyle::StandardPixmap sp, QWidget* parent);
+    void mark_unbuilt();
     void set_tray_icon(bool alternate);
+    // Layout (main_window_layout.cpp)
+    void connect_layout();
+    void place_rows();
+    void place_middle_rows(int top);
+    void place_bottom_row(int bottom);
+    // Viewer (main_window_viewer.cpp)
+    void connect_viewer();
+    void apply_viewer_change(const ViewerChange& change);
+    void received_action(ViewerChange change);
+    void on_BitBtn38_clicked();
+    void on_BitBtn19_clicked();
+    void on_BitBtn6_clicked();
+    void clear_compose_undoably();
+    QString compose_text() const;
+    // Users and recipients (main_window_users.cpp)
+    void connect_users();
+    void connect_diagnostics();
     void remove_recipients(bool selected_only, bool clear_result_first);
+    void blank_result_first_line();
+    void clear_send_result();
+    void add_all_users();
+    void add_typed_recipient();
+    void on_Edit3_doubleClicked();
+    void on_ListBox9_menu(const QPoint& pos);
+    void save_my_group();
+    void recall_my_group();
+    QList<QWidget*> diagnostic_widgets() const;
+    void toggle_diagnostics();
+    // Life cycle and keys (main_window_life.cpp)
+    void connect_tray();
+    bool tray_in_use() const;
+    void show_icon_window_again();
+    void enter_icon_mode();
+    void on_tray_activated(QSystemTrayIcon::ActivationReason reason);
+    void on_tray_menu_about_to_show();
+    bool list_key(QObject* watched, QKeyEvent* key);
+    bool window_key(QObject* watched, QKeyEvent* key);
+    // The tick (main_window_tick.cpp)
+    void first_tick();
+    void apply_startup_option(StartupAction action);
+    void free_closed_windows();
+    void blink(int second);
+    // The messenger (main_window_network.cpp)
+    void connect_messenger_views(Messenger* m);
+    void connect_messenger_activity(Messenger* m);
+    void refresh_views();
+    void update_send_enabled();
+    void set_compose_locked(bool locked);
+    QList<QWidget*> compose_lock_widgets() const;
+    // Composing (main_window_compose.cpp)
     void build_compose();
     void attach_compose(Messenger* m);
+    void connect_compose_menus();
 
+    ProgramState m_own_state;
+    ProgramState* m_state = &m_own_state;
+    ViewerModel m_viewer;
+    QTimer* m_view_refresh = nullptr; // coalesces redraws of the user lists
+    bool m_directory_dirty = false;
+    bool m_in_push_down = false;
+    QWidget* m_viewer_strip = nullptr;
     MessageStore* m_store = nullptr;
     Messenger* m_messenger = nullptr;
     GlobalHotkey* m_hotkey = nullptr;

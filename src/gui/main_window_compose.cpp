@@ -13,7 +13,7 @@
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/resolver.h"
-#include "program_flags.h"
+#include "program_state.h"
 #include "settings/config_files.h"
 #include "settings/language_table.h"
 
@@ -188,7 +188,8 @@ void TForm1::build_compose() {
         clear_msg();
         open_attachment();
     });
-    connect(Image13, &ClickLabel::clicked, this, [this] { Desktop::open_path(down_dir, this, shown_in_notice(this)); });
+    connect(Image13, &ClickLabel::clicked, this,
+            [this] { Desktop::open_path(state().down_dir, this, shown_in_notice(this)); });
     connect(Image5, &ClickLabel::clicked, this, &TForm1::home_clicked);
     connect(Image5, &ClickLabel::rightClicked, this, &TForm1::edit_home);
     connect(BitBtn36, &QToolButton::clicked, this, &TForm1::toggle_absent);
@@ -227,11 +228,7 @@ void TForm1::ensure_compose_windows() {
     if (Form9->ListBox1->count() > 0)
         set_summary(Form9->summary());
     Form10 = new TForm10(data_dir, this);
-    connect(Form10, &TForm10::downDirChanged, this, [this](const QString& dir) {
-        down_dir = dir;
-        if (m_messenger)
-            m_messenger->set_down_dir(dir);
-    });
+    connect(Form10, &TForm10::downDirChanged, this, [this](const QString& dir) { state().down_dir = dir; });
     Form11 = new TForm11(this);
     if (!attachment_path) {
         attachment_path = [this] { return Form10->attach_name().isEmpty() ? QString() : Form10->filedir; };
@@ -337,7 +334,7 @@ void TForm1::forward() {
         Memo2->setLines(lines);
     }
     ensure_compose_windows();
-    const QString file = viewer_attachment(viewer, down_dir);
+    const QString file = viewer_attachment(viewer, state().down_dir);
     if (file.isEmpty())
         return;
     if (!Dialogs::ask_yes_no(this, L(0, 32)))
@@ -380,7 +377,7 @@ void TForm1::insert_my_message(int k) {
 
 void TForm1::attach_file() {
     ensure_compose_windows();
-    Form10->down_dir = down_dir;
+    Form10->down_dir = state().down_dir;
     {
         DialogScope scope;
         Form10->exec();
@@ -428,17 +425,17 @@ void TForm1::print_box(Memo* box) {
 void TForm1::open_from_selection(Memo* box) {
     QString selected = box->textCursor().selectedText();
     selected.replace(QChar::ParagraphSeparator, u'\n');
-    Desktop::open(desktop_url(open_target(selected, down_dir, box == Memo1)), this, shown_in_notice(this));
+    Desktop::open(desktop_url(open_target(selected, state().down_dir, box == Memo1)), this, shown_in_notice(this));
 }
 
 void TForm1::open_attachment() {
-    Desktop::open(desktop_url(attachment_target(Memo1->lines(), down_dir)), this, shown_in_notice(this));
+    Desktop::open(desktop_url(attachment_target(Memo1->lines(), state().down_dir)), this, shown_in_notice(this));
 }
 
 void TForm1::home_clicked() {
     clear_msg();
     if (home_str.isEmpty())
-        Desktop::open_path(down_dir, this, shown_in_notice(this));
+        Desktop::open_path(state().down_dir, this, shown_in_notice(this));
     else
         Desktop::open(QUrl(u"http://"_s + home_str), this, shown_in_notice(this));
 }
@@ -459,7 +456,7 @@ void TForm1::show_modes() {
     BitBtn36->setToolTip(L(0, absent ? 46 : 47).toHtmlEscaped());
     BitBtn37->setChecked(forwarding);
     BitBtn37->setToolTip(L(0, forwarding ? 48 : 49).toHtmlEscaped());
-    N10->setChecked(flags().no_popup_on);
+    N10->setChecked(state().no_popup_on);
 }
 
 void TForm1::dress_compose() {
@@ -499,7 +496,7 @@ void TForm1::toggle_autoforward() {
 }
 
 void TForm1::toggle_no_popup() {
-    ProgramFlags& f = flags();
+    ProgramState& f = state();
     if (f.pw_locked) {
         N10->setChecked(f.no_popup_on);
         return;
@@ -599,7 +596,7 @@ bool TForm1::compose_event(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseButtonPress) {
         if (watched == Memo1->viewport() || watched == Memo2->viewport()) {
-            flags().new_msg_pending = false;
+            state().new_msg_pending = false;
             mark_read();
         } else if (watched == Panel11) {
             const auto* e = static_cast<QMouseEvent*>(event);
@@ -674,6 +671,25 @@ bool TForm1::compose_event(QObject* watched, QEvent* event) {
     default:
         return false;
     }
+}
+
+void TForm1::connect_compose_menus() {
+    connect(New1, &QAction::triggered, BitBtn6, &QToolButton::click);
+    connect(BitBtn1, &QToolButton::clicked, this, &TForm1::send_action);
+    connect(Send1, &QAction::triggered, this, &TForm1::send_action);
+    connect(BitBtn43, &QToolButton::clicked, this, [this](bool on) { state().no_clear_on = on; });
+    connect(Memo1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { ViewerMenu->popup(Memo1->mapToGlobal(p)); });
+    connect(Memo2, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { ComposeMenu->popup(Memo2->mapToGlobal(p)); });
+    connect(Copy2, &QAction::triggered, Memo1, &QPlainTextEdit::copy);
+    connect(SelectAll2, &QAction::triggered, Memo1, &QPlainTextEdit::selectAll);
+    connect(Copy1, &QAction::triggered, Memo2, &QPlainTextEdit::copy);
+    connect(Paste1, &QAction::triggered, Memo2, &QPlainTextEdit::paste);
+    connect(Cut1, &QAction::triggered, Memo2, &QPlainTextEdit::cut);
+    connect(Delete1, &QAction::triggered, Memo2, [this] { Memo2->textCursor().removeSelectedText(); });
+    connect(SelectAll1, &QAction::triggered, Memo2, &QPlainTextEdit::selectAll);
+    connect(Undo1, &QAction::triggered, Memo2, &QPlainTextEdit::undo);
 }
 
 } // namespace cw

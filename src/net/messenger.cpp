@@ -11,7 +11,7 @@
 #include "net/file_sender.h"
 #include "net/file_server.h"
 #include "net/message_listener.h"
-#include "program_flags.h"
+#include "program_state.h"
 #include "settings/language_table.h"
 #include "text/cp949.h"
 #include "text/text_file.h"
@@ -54,14 +54,14 @@ Messenger::Messenger(const QString& data_dir, QObject* parent)
     qRegisterMetaType<cw::SendOutcome>();
     // A file size limit must make a write fail, not end the program.
     ::signal(SIGXFSZ, SIG_IGN);
-    m_down_dir = data_dir + u"/down/"_s;
+    m_state.down_dir = data_dir + u"/down/"_s;
     m_ip_names = IpNameBook::read(data_dir + u"/ip_name.txt"_s);
 
     m_messages = new MessageListener(this);
     connect(m_messages, &MessageListener::message, this,
             [this](const QByteArray& bytes, const QString& peer) { process_message(from_cp949(bytes), peer); });
 
-    m_files = new FileServer([this] { return m_down_dir; }, data_dir + u"/down/"_s, this);
+    m_files = new FileServer([this] { return m_state.down_dir; }, data_dir + u"/down/"_s, this);
     connect(m_files, &FileServer::status_text, this, &Messenger::status_text);
     connect(m_files, &FileServer::result_text, this, &Messenger::set_result);
     connect(m_files, &FileServer::receive_started, this, &Messenger::file_receive_started);
@@ -81,12 +81,12 @@ void Messenger::set_bind_address(const QHostAddress& address) {
 }
 
 void Messenger::set_udp_port(int port) {
-    m_udp_port = port == 0 ? kPresencePort : port;
+    m_state.udp_port = port == 0 ? kPresencePort : port;
 }
 
 void Messenger::set_sound(const QString& wav_file, bool beep_disable) {
-    m_wav_file = wav_file;
-    m_beep_disable = beep_disable;
+    m_state.WAV_FILE = wav_file;
+    m_state.beep_disable = beep_disable;
 }
 
 QHostAddress Messenger::listen_address() const {
@@ -158,7 +158,7 @@ void Messenger::remove_leftovers() {
     remove_stale_temporaries(m_data_dir);
     remove_stale_temporaries(m_data_dir + u"/date"_s);
     remove_stale_temporaries(m_data_dir + u"/group"_s);
-    for (const QString& dir : {m_down_dir, m_data_dir + u"/down"_s})
+    for (const QString& dir : {m_state.down_dir, m_data_dir + u"/down"_s})
         remove_stale_parts(dir);
 }
 
@@ -190,17 +190,17 @@ void Messenger::set_autoforward_on(bool on) {
 }
 
 bool Messenger::no_popup_on() const {
-    return flags().no_popup_on;
+    return m_state.no_popup_on;
 }
 
 void Messenger::set_no_popup_on(bool on) {
-    flags().no_popup_on = on;
-    flags().popup_blocked = on;
+    m_state.no_popup_on = on;
+    m_state.popup_blocked = on;
     Q_EMIT modes_changed();
 }
 
 void Messenger::set_new_msg_count(int n) {
-    flags().new_msg_count = n;
+    m_state.new_msg_count = n;
     Q_EMIT counters_changed();
 }
 
@@ -267,7 +267,7 @@ void Messenger::send_datagram(const QByteArray& payload, const QString& address)
         // Without the listener, datagrams still leave from the bound address.
         m_udp->bind(listen_address(), 0);
     }
-    m_udp->writeDatagram(payload, to, quint16(m_udp_port));
+    m_udp->writeDatagram(payload, to, quint16(m_state.udp_port));
 }
 
 void Messenger::search_network() {
@@ -353,7 +353,7 @@ void Messenger::broadcast_leave() {
 // ---------------------------------------------------------------- reception
 
 void Messenger::process_message(const QString& text, const QString& address) {
-    ProgramFlags& f = flags();
+    ProgramState& f = m_state;
     f.new_msg_pending = true;
     Q_EMIT status_text(L(0, 2));
     if (!f.popup_blocked && !m_absent_on && !m_autoforward_on)
@@ -364,7 +364,7 @@ void Messenger::process_message(const QString& text, const QString& address) {
         return;
     const bool was_reply = is_automatic_reply(raw);
     const QStringList lines = prepare_received(text, now);
-    note_write(m_store->add_received(encode_received(lines), m_max_msg, f.new_msg_count), m_store->recv_path());
+    note_write(m_store->add_received(encode_received(lines), m_state.Max_msg, f.new_msg_count), m_store->recv_path());
 
     ArrivedMessage arrived;
     arrived.lines = lines;
@@ -379,7 +379,7 @@ void Messenger::process_message(const QString& text, const QString& address) {
     logged[0] += u'[' + address + u']';
     note_write(append_log(m_data_dir, now.date(), received_log_entry(logged)), log_path(m_data_dir, now.date()));
 
-    Q_EMIT sound_requested(!m_beep_disable, m_wav_file == u"0" ? QString() : m_wav_file);
+    Q_EMIT sound_requested(!m_state.beep_disable, m_state.WAV_FILE == u"0" ? QString() : m_state.WAV_FILE);
     ++f.new_msg_count;
     Q_EMIT counters_changed();
 
@@ -388,7 +388,7 @@ void Messenger::process_message(const QString& text, const QString& address) {
         // A reply that cannot be delivered is dropped.
         deliver_bytes(m_bind, dial_address(address), kMessagePort, message_wire_bytes(reply), this, nullptr);
     }
-    if (!f.popup_blocked && !f.dialog_open)
+    if (!f.popup_blocked)
         Q_EMIT foreground_requested();
 }
 
@@ -401,9 +401,9 @@ bool Messenger::file_transfer_running() const {
 bool Messenger::send_message(const QStringList& recipients, const QString& compose_text, const QString& attach_path) {
     if (m_send || (!attach_path.isEmpty() && file_transfer_running()))
         return false;
-    if (flags().new_msg_count == 1 && !flags().msg_pinned)
+    if (m_state.new_msg_count == 1 && !m_state.msg_pinned)
         set_new_msg_count(0);
-    flags().new_msg_pending = false;
+    m_state.new_msg_pending = false;
     set_absent_on(false);
     Q_EMIT status_text(L(0, 50));
     m_send = std::make_unique<SendJob>();
@@ -510,7 +510,7 @@ void Messenger::finish_send() {
         set_result(send_result_line(job->failed, reached, outcome.recipients));
         Q_EMIT status_text(reached > 0 ? L(0, 57) : L(0, 56));
         m_last_failed_names = failed_names_text(job->failed);
-        note_write(m_store->add_sent(encode_sent(job->compose, job->reached_names), m_max_msg), m_store->send_path());
+        note_write(m_store->add_sent(encode_sent(job->compose, job->reached_names), m_state.Max_msg), m_store->send_path());
         outcome.all_failed = reached == 0;
         Q_EMIT counters_changed();
     }
@@ -533,7 +533,7 @@ bool Messenger::start_file_transfer(const QString& path, const QString& name, co
     const QFileInfo info(path);
     QStringList addresses = reached;
     // The file already lies in the own download folder: the own copy need not get it again.
-    if (QDir(info.absolutePath()).canonicalPath() == QDir(m_down_dir).canonicalPath()) {
+    if (QDir(info.absolutePath()).canonicalPath() == QDir(m_state.down_dir).canonicalPath()) {
         for (qsizetype i = 0; i < addresses.size(); ++i) {
             if (addresses[i] == u"127.0.0.1" || addresses[i] == own_address()) {
                 addresses.removeAt(i);

@@ -3,6 +3,7 @@
 #include "messaging/ip_name_book.h"
 #include "messaging/message_store.h"
 #include "messaging/user_directory.h"
+#include "program_state.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -56,12 +57,12 @@ public:
     void set_own_identity(const QString& identity) { m_identity = identity; }
     QString own_identity() const { return m_identity; }
     void set_udp_port(int port); // destination port of our datagrams (6711..6716 by the group)
-    int udp_port() const { return m_udp_port; }
+    int udp_port() const { return m_state.udp_port; }
     void set_other_networks(const QStringList& prefixes) { m_other_networks = prefixes; }
-    void set_max_msg(int max_msg) { m_max_msg = max_msg; }
-    int max_msg() const { return m_max_msg; }
-    void set_down_dir(const QString& dir) { m_down_dir = dir; }
-    QString down_dir() const { return m_down_dir; }
+    void set_max_msg(int max_msg) { m_state.Max_msg = max_msg; }
+    int max_msg() const { return m_state.Max_msg; }
+    void set_down_dir(const QString& dir) { m_state.down_dir = dir; }
+    QString down_dir() const { return m_state.down_dir; }
     void set_sound(const QString& wav_file, bool beep_disable);
     void set_auto_forward_memo(const QString& memo) { m_memo = memo; }
     // The send-to-IP address book (internet recipients "@" + name). Loaded from ip_name.txt at start.
@@ -95,8 +96,12 @@ public:
     // when there is none).
     QString own_address() const;
 
-    // The reply modes. The program-wide flags the windows share with reception and sending
-    // (popup_blocked, dialog_open, msg_pinned, new_msg_pending, new_msg_count ...) are cw::flags().
+    // The copy's shared flags, counters and settings in force (popup_blocked, msg_pinned,
+    // new_msg_pending, new_msg_count, Max_msg, WAV_FILE ...). The windows are handed this one.
+    ProgramState& state() { return m_state; }
+    const ProgramState& state() const { return m_state; }
+
+    // The reply modes.
     bool absent_on() const { return m_absent_on; }
     bool autoforward_on() const { return m_autoforward_on; }
     bool no_popup_on() const;
@@ -177,12 +182,8 @@ private:
     QString m_data_dir;
     QHostAddress m_bind;
     QString m_identity;
-    int m_udp_port = kPresencePort;
     QStringList m_other_networks;
-    int m_max_msg = 30;
-    QString m_down_dir;
-    QString m_wav_file = QStringLiteral("ring.wav");
-    bool m_beep_disable = false;
+    ProgramState m_state;
     QString m_memo;
     IpNameBook m_ip_names;
 

@@ -1,7 +1,5 @@
 #include "platform/dialogs.h"
 
-#include "program_flags.h"
-
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -9,6 +7,8 @@ using namespace Qt::StringLiterals;
 
 namespace cw {
 namespace {
+// A modal window belongs to the whole GUI of the process, not to one copy's state.
+bool g_dialog_open = false;
 bool g_unattended = false;
 QStringList g_answers;
 QStringList g_shown;
@@ -21,11 +21,11 @@ std::optional<QString> next_answer() {
 } // namespace
 
 bool Dialogs::dialog_open() {
-    return flags().dialog_open;
+    return g_dialog_open;
 }
 
 void Dialogs::set_dialog_open(bool open) {
-    flags().dialog_open = open;
+    g_dialog_open = open;
 }
 
 void Dialogs::queue_answers(const QStringList& answers) {

@@ -6,7 +6,7 @@
 #include "gui/widgets.h"
 #include "net/messenger.h"
 #include "platform/dialogs.h"
-#include "program_flags.h"
+#include "program_state.h"
 #include "settings/language_table.h"
 #include "text/cp949.h"
 
@@ -87,7 +87,6 @@ class TestE2ECompose : public QObject {
         QVERIFY(m_me->start());
         m_form = std::make_unique<cw::TForm1>();
         m_form->data_dir = m_dir->path();
-        m_form->down_dir = m_me->down_dir();
         m_form->Edit2->setText(u"Sales:Me"_s);
         m_form->local_address = address;
         m_form->attach_messenger(m_me.get());
@@ -112,7 +111,6 @@ private Q_SLOTS:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         cw::Dialogs::set_unattended(true);
     }
-    void init() { cw::flags() = cw::ProgramFlags{}; }
     void cleanup() {
         m_form.reset();
         m_me.reset();

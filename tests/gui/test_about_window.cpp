@@ -5,7 +5,7 @@
 #include "gui/widgets.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
-#include "program_flags.h"
+#include "program_state.h"
 #include "settings/language_table.h"
 #include "settings/project_links.h"
 #include "text/text_file.h"
@@ -50,7 +50,6 @@ private Q_SLOTS:
     void init() {
         cw::Desktop::set_recording(true);
         cw::language().read_default_language();
-        cw::flags() = cw::ProgramFlags{};
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(QDir::setCurrent(m_dir->path())); // the data folder: no help page of its own
         cw::Desktop::take_opened();

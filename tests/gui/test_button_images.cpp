@@ -3,7 +3,7 @@
 #include "gui/button_images.h"
 #include "gui/main_window.h"
 #include "platform/dialogs.h"
-#include "program_flags.h"
+#include "program_state.h"
 #include "settings/language_table.h"
 
 #include <QDir>
@@ -62,7 +62,6 @@ private Q_SLOTS:
     }
 
     void init() {
-        cw::flags() = cw::ProgramFlags{};
         m_dir = std::make_unique<QTemporaryDir>();
         m_form = std::make_unique<cw::TForm1>();
         m_images = std::make_unique<ButtonImages>(m_form.get(), QStringList{base()});

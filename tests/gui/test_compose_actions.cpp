@@ -14,7 +14,7 @@
 #include "net/messenger.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
-#include "program_flags.h"
+#include "program_state.h"
 #include "settings/language_table.h"
 #include "text/cp949.h"
 #include "text/text_file.h"
@@ -92,7 +92,6 @@ private Q_SLOTS:
     }
 
     void init() {
-        cw::flags() = cw::ProgramFlags{};
         m_dir1 = std::make_unique<QTemporaryDir>();
         m_dir2 = std::make_unique<QTemporaryDir>();
         m_me = cwtest::messenger_on(m_dir1->path(), u"127.0.41.2"_s, u"Sales:Me"_s);
@@ -101,7 +100,6 @@ private Q_SLOTS:
         QVERIFY(m_peer->start());
         m_form = std::make_unique<cw::TForm1>();
         m_form->data_dir = m_dir1->path();
-        m_form->down_dir = m_me->down_dir();
         m_form->Edit2->setText(u"Sales:Me"_s);
         m_form->local_address = u"127.0.41.2"_s;
         m_form->attach_messenger(m_me.get());
@@ -119,16 +117,16 @@ private Q_SLOTS:
         show(arrived(u"Kim"_s, {u"lunch?"_s}));
         m_form->Memo3->setPlainText(u"[MSG]SUCCESS"_s);
         m_form->ListBox2->addItem(u"Old"_s);
-        cw::flags().new_msg_count = 2;
+        m_form->state().new_msg_count = 2;
         m_form->BitBtn9->click();
-        QCOMPARE(cw::flags().new_msg_count, 2);
+        QCOMPARE(m_form->state().new_msg_count, 2);
         QCOMPARE(texts(m_form->ListBox2), QStringList({u"Kim"_s}));
         QCOMPARE(m_form->Memo2->toPlainText(), u">(ReplyTo Kim 03/15(Fri)PM02:31)\n"_s);
         QCOMPARE(m_form->Memo3->toPlainText(), QString());
         QCOMPARE(m_form->StaticText2->text(), u"1"_s);
-        cw::flags().new_msg_count = 1;
+        m_form->state().new_msg_count = 1;
         QTest::keyClick(m_form->Memo1, Qt::Key_R, Qt::ControlModifier);
-        QCOMPARE(cw::flags().new_msg_count, 0);
+        QCOMPARE(m_form->state().new_msg_count, 0);
         QCOMPARE(m_form->Label3->text(), u"0"_s);
 
         // An empty viewer: only the recipients are cleared.
@@ -303,13 +301,13 @@ private Q_SLOTS:
         m_form->ensure_compose_windows();
         m_form->Form10->choose_file = [&] { return src.filePath(u"a.txt"_s); };
         QTimer::singleShot(0, m_form.get(), [this] {
-            QVERIFY(cw::flags().dialog_open);
+            QVERIFY(cw::Dialogs::dialog_open());
             QCOMPARE(m_form->Form10->Edit2->text(), m_me->down_dir());
             m_form->Form10->SpeedButton1->click();
             m_form->Form10->BitBtn2->click();
         });
         QTest::keyClick(m_form->Memo2, Qt::Key_U, Qt::ControlModifier);
-        QVERIFY(!cw::flags().dialog_open);
+        QVERIFY(!cw::Dialogs::dialog_open());
         QCOMPARE(m_form->Edit5->text(), u"[Attachment] a.txt"_s);
         QCOMPARE(m_form->attachment_path(), QFileInfo(src.filePath(u"a.txt"_s)).absoluteFilePath());
     }
@@ -324,14 +322,14 @@ private Q_SLOTS:
         QVERIFY(cw::write_lines(path, {u"곧 갈게요"_s, u"in a meeting"_s, u"call me"_s}));
         m_form->Memo2->clear();
         QTimer::singleShot(0, m_form.get(), [this] {
-            QVERIFY(cw::flags().dialog_open);
+            QVERIFY(cw::Dialogs::dialog_open());
             m_form->Form9->Edit1->setText(u"new one"_s);
             m_form->Form9->BitBtn1->click();
             m_form->Form9->ListBox1->setCurrentRow(0);
             m_form->Form9->BitBtn3->click();
         });
         m_form->BitBtn30->click();
-        QVERIFY(!cw::flags().dialog_open);
+        QVERIFY(!cw::Dialogs::dialog_open());
         QCOMPARE(m_form->Memo2->toPlainText(), u"곧 갈게요"_s);
         QCOMPARE(cwtest::bytes_of(path), cw::to_cp949(u"곧 갈게요\r\nin a meeting\r\ncall me\r\nnew one\r\n"_s));
         QVERIFY(m_form->Memo2->toolTip().contains(u"4:new one"_s));
@@ -357,8 +355,8 @@ private Q_SLOTS:
         QTest::keyClick(m_form->Memo2, Qt::Key_E, Qt::ControlModifier);
         QVERIFY(m_form->EnterSend1->isChecked());
         QTest::keyClick(m_form->Memo2, Qt::Key_Return);
-        QVERIFY(!m_form->BitBtn1->isEnabled()); // the send runs
-        QCOMPARE(m_form->Memo2->toPlainText(), u"quick\n\n"_s);
+        QVERIFY(!m_form->BitBtn1->isEnabled()); // the send runs with the box locked as it was sent
+        QCOMPARE(m_form->Memo2->toPlainText(), u"quick\n"_s);
         QTRY_COMPARE(got.size(), 1);
         QVERIFY(got[0][0].value<cw::ArrivedMessage>().lines.join(u'\n').contains(u"quick"_s));
     }
@@ -428,9 +426,9 @@ private Q_SLOTS:
 
         // Home: the address as typed after "http://"; the right button edits and writes home.txt.
         m_form->home_str = u"www.example.com"_s;
-        cw::flags().new_msg_pending = true;
+        m_form->state().new_msg_pending = true;
         Q_EMIT m_form->Image5->clicked();
-        QVERIFY(!cw::flags().new_msg_pending);
+        QVERIFY(!m_form->state().new_msg_pending);
         cw::Dialogs::queue_answers({u"intra.example.net"_s});
         Q_EMIT m_form->Image5->rightClicked();
         QCOMPARE(m_form->home_str, u"intra.example.net"_s);
@@ -499,21 +497,21 @@ private Q_SLOTS:
     }
 
     void no_popup_toggle() {
-        cw::flags().icon_mode = true;
+        m_form->state().icon_mode = true;
         m_form->N2->setChecked(true);
         m_form->N10->trigger();
-        QVERIFY(cw::flags().no_popup_on);
-        QVERIFY(cw::flags().popup_blocked);
+        QVERIFY(m_form->state().no_popup_on);
+        QVERIFY(m_form->state().popup_blocked);
         QVERIFY(m_form->N10->isChecked());
-        QVERIFY(!cw::flags().icon_mode);
+        QVERIFY(!m_form->state().icon_mode);
         QVERIFY(!m_form->N2->isChecked());
         m_form->N10->trigger();
-        QVERIFY(!cw::flags().no_popup_on);
-        QVERIFY(!cw::flags().popup_blocked);
+        QVERIFY(!m_form->state().no_popup_on);
+        QVERIFY(!m_form->state().popup_blocked);
         QVERIFY(!m_form->N10->isChecked());
-        cw::flags().pw_locked = true;
+        m_form->state().pw_locked = true;
         m_form->N10->trigger();
-        QVERIFY(!cw::flags().no_popup_on);
+        QVERIFY(!m_form->state().no_popup_on);
         QVERIFY(!m_form->N10->isChecked());
     }
 

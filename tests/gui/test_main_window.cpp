@@ -3,7 +3,7 @@
 #include "gui/main_window.h"
 #include "messaging/message_text.h"
 #include "platform/dialogs.h"
-#include "program_flags.h"
+#include "program_state.h"
 #include "settings/language_table.h"
 #include "text/text_file.h"
 
@@ -68,7 +68,6 @@ private Q_SLOTS:
     }
 
     void init() {
-        cw::flags() = cw::ProgramFlags{};
         m_form = std::make_unique<TForm1>();
         m_form->data_dir = m_dir.path();
         m_form->Edit2->setText(u"Sales:Me"_s);
@@ -82,7 +81,7 @@ private Q_SLOTS:
 
     void previous_counts_down_new_messages() {
         load(3);
-        cw::flags().new_msg_count = 3;
+        m_form->state().new_msg_count = 3;
         m_form->Image7->show();
         m_form->BitBtn3->click();
         QCOMPARE(m_form->Label3->text(), u"2"_s);
@@ -103,13 +102,13 @@ private Q_SLOTS:
 
     void counter_click_clears_only_one() {
         load(2);
-        cw::flags().new_msg_count = 2;
+        m_form->state().new_msg_count = 2;
         m_form->Label3->setText(u"2"_s);
         Q_EMIT m_form->Label3->clicked();
-        QCOMPARE(cw::flags().new_msg_count, 2);
-        cw::flags().new_msg_count = 1;
+        QCOMPARE(m_form->state().new_msg_count, 2);
+        m_form->state().new_msg_count = 1;
         Q_EMIT m_form->Label3->clicked();
-        QCOMPARE(cw::flags().new_msg_count, 0);
+        QCOMPARE(m_form->state().new_msg_count, 0);
         QCOMPARE(m_form->Label3->text(), u"0"_s);
     }
 
@@ -155,7 +154,7 @@ private Q_SLOTS:
         load(3);
         m_form->BitBtn39->click();
         m_form->BitBtn7->click();
-        QVERIFY(cw::flags().msg_pinned);
+        QVERIFY(m_form->state().msg_pinned);
         for (QToolButton* b :
              {m_form->BitBtn3, m_form->BitBtn4, m_form->BitBtn5, m_form->BitBtn38, m_form->BitBtn39, m_form->BitBtn40})
             QVERIFY(!b->isEnabled());
@@ -167,11 +166,11 @@ private Q_SLOTS:
 
     void sent_browsing_after_a_send() {
         load(0, 3);
-        cw::flags().sent_view_fresh = true;
+        m_form->state().sent_view_fresh = true;
         m_form->BitBtn18->click(); // right after a send: nothing deleted, newest shown
         QCOMPARE(m_store->List2().size(), 3);
         QCOMPARE(m_form->Memo2->lines().first(), u"sent 2"_s);
-        cw::flags().sent_view_fresh = true;
+        m_form->state().sent_view_fresh = true;
         m_form->BitBtn16->click();
         QCOMPARE(m_form->Memo2->lines().first(), u"sent 2"_s);
         QCOMPARE(m_form->Memo3->toPlainText(), u"Lee,"_s);
@@ -184,14 +183,14 @@ private Q_SLOTS:
     }
 
     void mute_toggles_sound() {
-        m_form->WAV_FILE = u"ring.wav"_s;
+        m_form->state().WAV_FILE = u"ring.wav"_s;
         Q_EMIT m_form->Image4->clicked();
-        QCOMPARE(m_form->WAV_FILE, u"0"_s);
-        QVERIFY(m_form->beep_disable);
+        QCOMPARE(m_form->state().WAV_FILE, u"0"_s);
+        QVERIFY(m_form->state().beep_disable);
         QVERIFY(!m_form->Label1->isHidden());
         Q_EMIT m_form->Label1->clicked();
-        QCOMPARE(m_form->WAV_FILE, u"ring.wav"_s);
-        QVERIFY(!m_form->beep_disable);
+        QCOMPARE(m_form->state().WAV_FILE, u"ring.wav"_s);
+        QVERIFY(!m_form->state().beep_disable);
     }
 
     void colors_sound_and_font_from_color_txt() {
@@ -210,8 +209,8 @@ private Q_SLOTS:
         QCOMPARE(m_form->ListBox9->palette().color(QPalette::Base), QColor(0xFF, 0xF9, 0xED));
         QCOMPARE(m_form->Memo1->palette().color(QPalette::Base), QColor(Qt::black));
         QCOMPARE(m_form->Memo2->palette().color(QPalette::Text), QColor(Qt::white));
-        QCOMPARE(m_form->WAV_FILE, u"bell.wav"_s);
-        QVERIFY(m_form->beep_disable);
+        QCOMPARE(m_form->state().WAV_FILE, u"bell.wav"_s);
+        QVERIFY(m_form->state().beep_disable);
         QCOMPARE(m_form->Memo1->font().pixelSize(), 24);
         QCOMPARE(m_form->size(), QSize(500, 600));
     }
@@ -291,7 +290,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("panel3_top");
         QTest::newRow("340 snaps to 376") << 340 << 494 << 376 << 494 << true << 227;
         QTest::newRow("300 snaps to 293") << 300 << 494 << 293 << 494 << false << 227;
-        QTest::newRow("wide stays") << 500 << 600 << 500 << 600 << true << 227;
+        QTest::newRow("wide stays, the height shared") << 500 << 600 << 500 << 600 << true << 227 + 47;
         QTest::newRow("short becomes compact") << 400 << 420 << 400 << 376 << true << 191;
     }
     void resize_rules() {
@@ -304,7 +303,7 @@ private Q_SLOTS:
         QTEST(m_form->StatusBar1->panelWidth(1) > 0, "panel1_shown");
         QTEST(m_form->Panel3->y(), "panel3_top");
         if (m_form->width() >= 375)
-            QCOMPARE(m_form->Image13->x(), m_form->Image5->x() - 28);
+            QCOMPARE(m_form->Image13->x(), m_form->width() - 150);
         // Leaving the compact layout.
         m_form->resize(m_form->width(), 450);
         QCOMPARE(m_form->height(), h < 436 ? 506 : 450);
@@ -342,7 +341,7 @@ private Q_SLOTS:
         m_form->alarm_check = [&](const QString& ap, int h, int m, int s) {
             alarms << u"%1 %2:%3:%4"_s.arg(ap).arg(h).arg(m).arg(s);
         };
-        cw::flags().first_tick = false;
+        m_form->state().first_tick = false;
         m_form->Timer1Timer();
         QCOMPARE(m_form->StatusBar1->panelText(2), u"12/13(Sun) AM12:00:00"_s);
         QCOMPARE(midnights, 1);
@@ -357,16 +356,16 @@ private Q_SLOTS:
     void tick_blinks_while_a_message_waits() {
         cw::MockClock clock(QDateTime(QDate(2026, 12, 13), QTime(9, 0, 1)));
         cw::Clock::install(&clock);
-        cw::flags().first_tick = false;
-        cw::flags().new_msg_pending = true;
+        m_form->state().first_tick = false;
+        m_form->state().new_msg_pending = true;
         m_form->Timer1Timer();
         QCOMPARE(m_form->CoolTrayIcon1->property("alternate").toBool(), true);
         QVERIFY(!m_form->Form13->Image2->isHidden());
         clock.advance_seconds(1);
         m_form->Timer1Timer();
         QCOMPARE(m_form->CoolTrayIcon1->property("alternate").toBool(), false);
-        cw::flags().new_msg_pending = false;
-        cw::flags().popup_blocked = true;
+        m_form->state().new_msg_pending = false;
+        m_form->state().popup_blocked = true;
         clock.advance_seconds(1);
         m_form->Timer1Timer();
         QCOMPARE(m_form->CoolTrayIcon1->property("alternate").toBool(), true);
@@ -386,7 +385,7 @@ private Q_SLOTS:
         QCOMPARE(
             cw::Dialogs::take_shown(),
             QStringList{u"Network is not available!\rConnect LAN and obtain IP, then click Refresh users button"_s});
-        QVERIFY(!cw::flags().first_tick);
+        QVERIFY(!m_form->state().first_tick);
     }
 
     void first_tick_with_network_searches_and_reports_hotkey() {

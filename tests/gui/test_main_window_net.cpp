@@ -3,7 +3,7 @@
 #include "net/messenger.h"
 #include "platform/dialogs.h"
 #include "platform/sound.h"
-#include "program_flags.h"
+#include "program_state.h"
 #include "settings/language_table.h"
 
 #include <QLineEdit>
@@ -39,7 +39,6 @@ private Q_SLOTS:
     }
 
     void init() {
-        cw::flags() = cw::ProgramFlags{};
         m_dir1 = std::make_unique<QTemporaryDir>();
         m_dir2 = std::make_unique<QTemporaryDir>();
         m_me = cwtest::messenger_on(m_dir1->path(), u"127.0.40.2"_s, u"Sales:Me"_s);
@@ -70,7 +69,7 @@ private Q_SLOTS:
         QCOMPARE(m_form->Label4->text(), u"1"_s);
         QCOMPARE(m_form->Label11->text(), u"1"_s);
         QCOMPARE(m_form->StatusBar1->panelText(1), u"received a message."_s);
-        QVERIFY(cw::flags().new_msg_pending);
+        QVERIFY(m_form->state().new_msg_pending);
         QVERIFY(cw::Sound::take_log().contains(u"beep"_s));
 
         // Pinned: stored and counted, the viewer keeps its message.
@@ -109,7 +108,7 @@ private Q_SLOTS:
         QVERIFY(m_form->Memo2->toPlainText().isEmpty());
         QCOMPARE(m_form->ListBox2->count(), 0);
         QCOMPARE(m_form->Label10->text(), u"1"_s);
-        QVERIFY(cw::flags().sent_view_fresh);
+        QVERIFY(m_form->state().sent_view_fresh);
 
         // Nobody reached: the compose box and the recipients stay.
         m_form->ListBox2->addItem(u"Nobody"_s);
@@ -119,7 +118,7 @@ private Q_SLOTS:
         QCOMPARE(m_form->Memo3->toPlainText(), u"[MSG]FAIL:Nobody,"_s);
         QCOMPARE(m_form->Memo2->toPlainText(), u"lost"_s);
         QCOMPARE(m_form->ListBox2->count(), 1);
-        QVERIFY(!cw::flags().sent_view_fresh);
+        QVERIFY(!m_form->state().sent_view_fresh);
     }
 };
 

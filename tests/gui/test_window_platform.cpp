@@ -4,7 +4,7 @@
 #include "gui/notice_window.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
-#include "program_flags.h"
+#include "program_state.h"
 #include "settings/language_table.h"
 
 #include <QAction>
@@ -41,7 +41,6 @@ private Q_SLOTS:
     }
 
     void init() {
-        cw::flags() = cw::ProgramFlags{};
         m_form = std::make_unique<TForm1>();
         m_form->data_dir = m_dir.path();
         m_form->Edit2->setText(u"영업:나"_s);
@@ -98,7 +97,7 @@ private Q_SLOTS:
     // Where the desktop has no program for a target, the window says so instead of nothing.
     void failed_open_shows_a_notice() {
         const QString down = m_dir.path() + u"/다운/"_s;
-        m_form->down_dir = down;
+        m_form->state().down_dir = down;
         cw::Desktop::set_recording(true, false);
         Q_EMIT m_form->Image13->clicked();
         QTRY_COMPARE(notice(), u"Cannot open "_s + down);

@@ -4,7 +4,7 @@
 #include "net/file_server.h"
 #include "net/messenger.h"
 #include "net_helpers.h"
-#include "program_flags.h"
+#include "program_state.h"
 #include "settings/language_table.h"
 #include "text/cp949.h"
 
@@ -77,7 +77,6 @@ private Q_SLOTS:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
     void init() {
-        cw::flags() = cw::ProgramFlags{};
         m_dir = std::make_unique<QTemporaryDir>();
         m_down = m_dir->filePath(u"down/"_s);
         QDir().mkpath(m_down);

@@ -2,7 +2,7 @@
 // 127.0.22.x and 127.0.23.x only.
 #include "net/messenger.h"
 #include "net_helpers.h"
-#include "program_flags.h"
+#include "program_state.h"
 #include "settings/language_table.h"
 #include "text/cp949.h"
 
@@ -38,7 +38,6 @@ class TestPresence : public QObject {
 private Q_SLOTS:
     void initTestCase() { cw::language().read_default_language(); }
     void init() {
-        cw::flags() = cw::ProgramFlags{};
         m_dir = std::make_unique<QTemporaryDir>();
         m = std::make_unique<cw::Messenger>(m_dir->path());
         m->set_bind_address(QHostAddress(kMe));

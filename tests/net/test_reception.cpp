@@ -5,7 +5,7 @@
 #include "messaging/message_text.h"
 #include "net/messenger.h"
 #include "net_helpers.h"
-#include "program_flags.h"
+#include "program_state.h"
 #include "settings/language_table.h"
 #include "text/cp949.h"
 
@@ -50,7 +50,6 @@ private Q_SLOTS:
     void cleanupTestCase() { cw::Clock::install(nullptr); }
 
     void init() {
-        cw::flags() = cw::ProgramFlags{};
         m_dir = std::make_unique<QTemporaryDir>();
         m = std::make_unique<cw::Messenger>(m_dir->path());
         m->set_bind_address(QHostAddress(kMe));
@@ -70,8 +69,8 @@ private Q_SLOTS:
                                    u"bye"_s};
         QCOMPARE(last_received(), expected);
         QCOMPARE(arrived[0][0].value<cw::ArrivedMessage>().address, kPeer);
-        QCOMPARE(cw::flags().new_msg_count, 1);
-        QVERIFY(cw::flags().new_msg_pending);
+        QCOMPARE(m->state().new_msg_count, 1);
+        QVERIFY(m->state().new_msg_pending);
         QCOMPARE(popup.size(), 1);
         // recv.txt gets the stored line and CR; the stored line has no address, the log has it.
         QCOMPARE(bytes_of(m->store().recv_path()), cw::to_cp949(m->store().List1().last()) + '\r');
@@ -201,7 +200,7 @@ private Q_SLOTS:
     }
 
     void pinned_message_stays_on_show() {
-        cw::flags().msg_pinned = true;
+        m->state().msg_pinned = true;
         QSignalSpy arrived(m.get(), &cw::Messenger::message_arrived);
         cwtest::raw_send(kPeer, kMe, 6713, message(u"new"_s), this);
         QVERIFY(arrived.wait());

@@ -6,7 +6,7 @@
 #include "messaging/message_text.h"
 #include "net/messenger.h"
 #include "net_helpers.h"
-#include "program_flags.h"
+#include "program_state.h"
 #include "settings/language_table.h"
 #include "text/cp949.h"
 
@@ -57,7 +57,6 @@ private Q_SLOTS:
     void cleanupTestCase() { cw::Clock::install(nullptr); }
 
     void init() {
-        cw::flags() = cw::ProgramFlags{};
         m_dir = std::make_unique<QTemporaryDir>();
         m = std::make_unique<cw::Messenger>(m_dir->path());
         m->set_bind_address(QHostAddress(kMe));

@@ -1,0 +1,310 @@
+// How the main window comes and goes: push down and pop up, the hot key, the tray icon and its
+// menu, the icon window, close requests, the exit, and the window's own keys.
+
+#include "gui/main_window.h"
+
+#include "gui/about_window.h"
+#include "gui/icon_window.h"
+#include "gui/notice_window.h"
+#include "platform/desktop.h"
+#include "platform/dialogs.h"
+#include "platform/hotkey.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace cw {
+
+bool TForm1::tray_in_use() const {
+    return CoolTrayIcon1->isVisible();
+}
+
+void TForm1::push_down() {
+    showMinimized();
+    // Into the notification area when there is one; otherwise the taskbar keeps the way back.
+    if (tray_in_use())
+        hide();
+    if (state().icon_mode)
+        show_icon_window_again();
+}
+
+void TForm1::show_icon_window_again() {
+    Form13->hide();
+    Form13->placeInWorkArea();
+    Form13->show();
+}
+
+void TForm1::pop_up() {
+    if (state().pw_locked)
+        return; // the password check arrives with the lock window
+    state().new_msg_pending = false;
+    Form13->hide();
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    showNormal();
+    if (!Dialogs::dialog_open()) {
+        raise();
+        activateWindow();
+    }
+    show();
+    Memo2->setFocus();
+}
+
+// Arrival: up and on top, but the keyboard stays with whatever program the user is typing in.
+void TForm1::pop_up_quietly() {
+    Form13->hide();
+    if (isVisible() && !isMinimized()) {
+        raise();
+        return;
+    }
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    showNormal();
+    show();
+    raise();
+}
+
+void TForm1::on_hotkey() {
+    if (isVisible() && !isMinimized()) {
+        state().new_msg_pending = false;
+        push_down();
+    } else {
+        pop_up();
+    }
+}
+
+void TForm1::on_tray_click() {
+    if (today_window_open && today_window_open())
+        return;
+    if (!state().pw_locked && isVisible() && !isMinimized())
+        push_down();
+    else
+        pop_up();
+}
+
+void TForm1::on_tray_activated(QSystemTrayIcon::ActivationReason reason) {
+    if (!CoolTrayIcon1->property("enabled").toBool())
+        return;
+    // A double click also delivers a single click first; acting on both would toggle twice.
+    if (reason == QSystemTrayIcon::Trigger)
+        on_tray_click();
+}
+
+void TForm1::on_tray_menu_about_to_show() {
+    // While a modal window is open the menu must not act; it stays attached for later openings.
+    const bool usable = !Dialogs::dialog_open();
+    for (QAction* a : PopupMenu1->actions())
+        a->setEnabled(usable && !a->property("unbuilt").toBool());
+    if (!usable)
+        QTimer::singleShot(0, PopupMenu1, &QMenu::close);
+}
+
+void TForm1::toggle_icon_window() {
+    ProgramState& f = state();
+    if (f.pw_locked)
+        return;
+    if (f.icon_mode) {
+        f.popup_blocked = false;
+        f.icon_mode = false;
+        N2->setChecked(false);
+        showNormal();
+        show();
+        Form13->hide();
+    } else {
+        enter_icon_mode();
+        N10->setChecked(false);
+        f.no_popup_on = false;
+    }
+}
+
+void TForm1::enter_icon_mode() {
+    showMinimized();
+    hide();
+    state().popup_blocked = true;
+    state().icon_mode = true;
+    N2->setChecked(true);
+    Form13->showNewMessage(false);
+    Form13->placeInWorkArea();
+    Form13->show();
+}
+
+void TForm1::close_request(int parameter) {
+    state().new_msg_pending = false;
+    if (parameter == 1) {
+        exit_program();
+        return;
+    }
+    if (parameter == 2)
+        pop_up();
+    else
+        push_down();
+    if (state().icon_mode) {
+        Form13->hide();
+        showMinimized();
+        Form13->placeInWorkArea();
+        Form13->show();
+    }
+}
+
+void TForm1::exit_program() {
+    if (m_exiting)
+        return;
+    m_exiting = true;
+    Timer1->stop();
+    m_hotkey->unregister();
+    if (leave_network)
+        leave_network();
+    CoolTrayIcon1->hide();
+    Form13->hide();
+    Q_EMIT exitRequested();
+}
+
+void TForm1::show_message(const QString& str) {
+    if (!Form12) {
+        Form12 = new TForm12(this);
+        form12_close = false;
+        connect(Form12, &TForm12::closeRequested, this, [this] { form12_close = true; });
+    }
+    Form12->setText(str, mycharset);
+    const QScreen* s = screen();
+    Form12->place_beside(frameGeometry(), s ? s->availableGeometry() : QRect());
+    Form12->show();
+}
+
+void TForm1::register_hotkey() {
+    if (no_wmtest == 1)
+        return;
+    if (!m_hotkey->register_hotkey(hotkey)) {
+        const QString msg = GlobalHotkey::failure_message(hotkey);
+        if (!msg.isEmpty())
+            Dialogs::inform(this, msg);
+    }
+}
+
+void TForm1::connect_tray() {
+    connect(CoolTrayIcon1, &QSystemTrayIcon::activated, this, &TForm1::on_tray_activated);
+    CoolTrayIcon1->setContextMenu(PopupMenu1);
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &TForm1::on_tray_menu_about_to_show);
+    connect(N2, &QAction::triggered, this, [this] {
+        N2->setChecked(state().icon_mode); // the toggle decides, not the click
+        toggle_icon_window();
+    });
+    connect(close1, &QAction::triggered, this, &TForm1::exit_program);
+    connect(Form13, &TForm13::clicked, this, &TForm1::pop_up);
+    connect(Form13, &TForm13::menuRequested, this, [this](const QPoint& p) { PopupMenu1->popup(p); });
+    connect(m_hotkey, &GlobalHotkey::activated, this, &TForm1::on_hotkey);
+}
+
+void TForm1::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    // The title bar's minimise goes into the notification area, as push down does.
+    if (e->type() == QEvent::WindowStateChange && isMinimized() && !m_in_push_down && tray_in_use()) {
+        m_in_push_down = true;
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized())
+                push_down();
+            m_in_push_down = false;
+        });
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* e) {
+    if (m_exiting) {
+        e->accept();
+        return;
+    }
+    // The close box only minimises; the tray menu's exit ends the program.
+    e->ignore();
+    close_request(0);
+}
+
+// ---------------------------------------------------------------- keys
+
+bool TForm1::list_key(QObject* watched, QKeyEvent* key) {
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (watched == ListBox9 && enter) {
+        add_selected_users(true, true);
+        return true;
+    }
+    if (watched == ListBox2 && (enter || key->key() == Qt::Key_Delete)) {
+        remove_recipients(true, true);
+        return true;
+    }
+    return false;
+}
+
+bool TForm1::window_key(QObject* watched, QKeyEvent* key) {
+    if (key->key() == Qt::Key_Escape) {
+        if (watched == Memo1 || watched == Memo2) {
+            state().new_msg_pending = false;
+            push_down();
+        } else {
+            BitBtn6->click();
+        }
+        return true;
+    }
+    if (key->key() == Qt::Key_F1) {
+        push_down();
+        open_help_page();
+        return true;
+    }
+    if (!(key->modifiers() & Qt::ControlModifier))
+        return false;
+    switch (key->key()) {
+    case Qt::Key_S:
+        send_action();
+        return true;
+    case Qt::Key_N:
+        BitBtn6->click();
+        return true;
+    case Qt::Key_E:
+        EnterSend1->toggle();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TForm1::open_help_page() {
+    open_help(lang_name, this, [this](const QString& notice) { show_message(notice); });
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (compose_event(watched, event))
+        return true;
+    if (event->type() == QEvent::Resize && watched == Panel11)
+        place_viewer_strip();
+    if (event->type() == QEvent::MouseButtonDblClick && watched == Edit3) {
+        on_Edit3_doubleClicked();
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (list_key(watched, key))
+        return true;
+    if (watched == Memo1) {
+        mark_read();
+        if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_A) {
+            Memo1->setFocus();
+            Memo1->selectAll();
+            return true;
+        }
+    }
+    if (window_key(watched, key))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::keyPressEvent(QKeyEvent* e) {
+    if (!eventFilter(this, e))
+        QWidget::keyPressEvent(e);
+}
+
+} // namespace cw

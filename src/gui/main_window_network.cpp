@@ -1,0 +1,207 @@
+// The main window and the running copy's messenger: what arrives is drawn, what the user sends is
+// handed over, and the window is kept from changing what a running send or search relies on.
+
+#include "gui/main_window.h"
+
+#include "gui/icon_window.h"
+#include "messaging/firewall_help.h"
+#include "messaging/message_text.h"
+#include "net/messenger.h"
+#include "platform/dialogs.h"
+#include "platform/sound.h"
+#include "settings/language_table.h"
+#include "settings/paths.h"
+#include "text/text_file.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace cw {
+
+void TForm1::attach_messenger(Messenger* m) {
+    m_messenger = m;
+    set_state(&m->state());
+    attach_store(&m->store());
+    local_address = m->own_address();
+    internet_address_of = [m](const QString& name) { return m->ip_names().address_of(name); };
+    search_network = [m] { m->search_network(); };
+    connect_messenger_views(m);
+    connect_messenger_activity(m);
+    connect(BitBtn8, &QToolButton::clicked, m, &Messenger::search_network);
+
+    if (m_store && !m_store->List1().isEmpty())
+        show_received(m_store->recv_index);
+    state().sent_view_fresh = m_store && !m_store->List2().isEmpty();
+    attach_compose(m);
+}
+
+void TForm1::connect_messenger_views(Messenger* m) {
+    connect(m, &Messenger::status_text, this, [this](const QString& t) { StatusBar1->setPanelText(1, t); });
+    connect(m, &Messenger::result_text_changed, this, [this](const QString& t) {
+        Memo3->setPlainText(t);
+        Memo3->setToolTip(split_lines(t).value(0).toHtmlEscaped());
+        Memo3->toTop();
+    });
+    connect(m, &Messenger::notice, this, [this](const QString& t) { show_message(t); });
+    connect(m, &Messenger::popup_requested, this, [this] {
+        if (!arrival_pops_up || arrival_pops_up())
+            pop_up_quietly();
+    });
+    connect(m, &Messenger::foreground_requested, this, [this] {
+        if (arrival_pops_up && !arrival_pops_up())
+            return;
+        if (!Dialogs::dialog_open() && isVisible())
+            raise();
+    });
+    connect(m, &Messenger::message_arrived, this, &TForm1::on_message_arrived);
+    connect(m, &Messenger::sound_requested, this, &TForm1::play_arrival_sound);
+    connect(m, &Messenger::counters_changed, this, [this] {
+        m_viewer.counters_changed();
+        refresh_counters();
+    });
+    // Answers to a search arrive by the thousand; the lists are redrawn at most a few times a second.
+    connect(m, &Messenger::directory_changed, this, [this] {
+        m_directory_dirty = true;
+        m_view_refresh->start();
+    });
+    connect(m_view_refresh, &QTimer::timeout, this, &TForm1::refresh_views);
+}
+
+void TForm1::refresh_views() {
+    if (m_directory_dirty && m_messenger) {
+        m_directory_dirty = false;
+        set_directory(m_messenger->directory().identities(), m_messenger->directory().addresses());
+    }
+}
+
+void TForm1::connect_messenger_activity(Messenger* m) {
+    connect(m, &Messenger::search_started, this, [this] {
+        BitBtn8->setEnabled(false);
+        update_send_enabled();
+    });
+    connect(m, &Messenger::search_finished, this, [this] {
+        BitBtn8->setEnabled(true);
+        refresh_views();
+        update_send_enabled();
+    });
+    connect(m, &Messenger::send_started, this, [this] {
+        set_compose_locked(true);
+        update_send_enabled();
+    });
+    connect(m, &Messenger::send_finished, this, &TForm1::on_send_finished);
+    connect(m, &Messenger::listen_failed, this, [this](int port, const QString& reason) {
+        // Told once the window is up; the rest of the program works without that port.
+        QTimer::singleShot(0, this, [this, port, reason] {
+            Dialogs::inform(this, u"Cannot listen on port %1: %2\n\n"_s.arg(port).arg(reason) + firewall_help());
+        });
+    });
+    connect(m, &Messenger::send_finished, this, [this](const SendOutcome& outcome) {
+        if (outcome.file_transfer) {
+            ListBox1->clear();
+            ListBox1->addItems(outcome.reached_addresses);
+        }
+    });
+    connect(m, &Messenger::file_send_started, this, [this](const QString& name, qint64 size) {
+        UploadFile1->setEnabled(false);
+        ListBox5->addItem(u"send %1 (%2 bytes)"_s.arg(name).arg(size));
+    });
+    connect(m, &Messenger::file_send_finished, this, [this](const QString& summary, const QStringList& failed) {
+        UploadFile1->setEnabled(true);
+        ListBox5->addItem(summary);
+        ListBox8->clear();
+        ListBox8->addItems(failed);
+    });
+}
+
+// A send or a search in progress: the send button waits, since the directory a search empties and
+// refills is where the send looks up its recipients.
+void TForm1::update_send_enabled() {
+    const bool busy = m_messenger && (m_messenger->sending() || m_messenger->searching());
+    BitBtn1->setEnabled(!busy);
+    Send1->setEnabled(!busy);
+}
+
+// While a send runs, what it sends stays as it was: the user cannot type over it or change the
+// recipients and the attachment, which the end of the send clears.
+void TForm1::set_compose_locked(bool locked) {
+    Memo2->setReadOnly(locked);
+    for (QWidget* w : compose_lock_widgets())
+        w->setEnabled(!locked);
+    for (QAction* a : {Reply1, ReplyAll1, Forward1, Paste1, Cut1, Delete1, Undo1, New1, MyMsg1})
+        a->setEnabled(!locked);
+    if (!locked) {
+        const bool transfer = m_messenger && m_messenger->file_transfer_running();
+        BitBtn23->setEnabled(!transfer);
+        UploadFile1->setEnabled(!transfer);
+    } else {
+        UploadFile1->setEnabled(false);
+    }
+}
+
+QList<QWidget*> TForm1::compose_lock_widgets() const {
+    return {ListBox2, Edit3,    BitBtn10, BitBtn15, BitBtn34, BitBtn32, BitBtn33, BitBtn11, BitBtn9,  BitBtn44,
+            BitBtn20, BitBtn23, BitBtn46, BitBtn6,  BitBtn41, BitBtn16, BitBtn17, BitBtn42, BitBtn18, BitBtn19,
+            BitBtn24, BitBtn25, BitBtn26, BitBtn27, BitBtn28, BitBtn29, BitBtn30, BitBtn35, BitBtn45};
+}
+
+void TForm1::on_message_arrived(const ArrivedMessage& message) {
+    if (!message.pinned) {
+        Set_Recv_Memo(message.lines);
+        Label11->setText(QString::number(m_store ? m_store->recv_index + 1 : 0));
+    }
+    if (m_store)
+        Label4->setText(QString::number(m_store->List1().size()));
+    top_scroll_memo();
+}
+
+void TForm1::send_action() {
+    if (!m_messenger || !BitBtn1->isEnabled())
+        return;
+    QStringList recipients;
+    for (int i = 0; i < ListBox2->count(); ++i)
+        recipients << ListBox2->item(i)->text();
+    const QString attachment = attachment_path ? attachment_path() : QString();
+    if (!m_messenger->send_message(recipients, Memo2->toPlainText(), attachment) && !attachment.isEmpty() &&
+        m_messenger->file_transfer_running())
+        show_message(L(0, 76));
+}
+
+void TForm1::on_send_finished(const SendOutcome& outcome) {
+    set_compose_locked(false);
+    update_send_enabled();
+    if (outcome.recipients == 0) {
+        refresh_counters();
+        return;
+    }
+    m_viewer.send_finished(outcome.all_failed);
+    refresh_counters();
+    if (outcome.all_failed)
+        return;
+    Memo2->clear();
+    Memo2->setFocus();
+    if (!state().no_clear_on)
+        ListBox2->clear();
+    refresh_recipient_count();
+}
+
+void TForm1::play_arrival_sound(bool beep, const QString& wav_file) {
+    if (beep)
+        Sound::beep();
+    if (wav_file.isEmpty())
+        return;
+    QString path = wav_file;
+    if (QFileInfo(path).isRelative()) {
+        const QString shipped = shipped_file(path);
+        if (!shipped.isEmpty())
+            path = shipped;
+    }
+    Sound::play(path);
+}
+
+} // namespace cw

@@ -1,0 +1,115 @@
+// The main window's once-a-second heartbeat: the rest of start-up on the first tick, then the
+// deferred frees, the clock, the blinking and the hooks of the alarm and today windows.
+
+#include "gui/main_window.h"
+
+#include "clock.h"
+#include "gui/character_table_window.h"
+#include "gui/icon_window.h"
+#include "gui/notice_window.h"
+#include "messaging/tick_rules.h"
+#include "platform/dialogs.h"
+#include "settings/language_table.h"
+#include "text/timestamp.h"
+
+#include <QAction>
+#include <QProgressBar>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace cw {
+
+void TForm1::first_tick() {
+    ProgramState& f = state();
+    if (local_address.isEmpty()) {
+        Timer1->stop();
+        Dialogs::inform(this, L(0, 73) + u'\r' + L(0, 74));
+    } else if (search_network) {
+        search_network();
+    }
+    ProgressBar1->hide();
+    f.first_tick = false;
+    // The icon shows before the window goes down, or there would be nowhere for it to go.
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        CoolTrayIcon1->show();
+    apply_startup_option(startup_action(startup, today_window_open && today_window_open()));
+    register_hotkey();
+    if (on_noclr == 1) {
+        f.no_clear_on = true;
+        BitBtn43->setChecked(true);
+    }
+    set_font_charset();
+    CoolTrayIcon1->setProperty("enabled", true);
+}
+
+void TForm1::apply_startup_option(StartupAction action) {
+    switch (action) {
+    case StartupAction::stay:
+        break;
+    case StartupAction::hide_for_today_window:
+        hide();
+        break;
+    case StartupAction::icon_window:
+        enter_icon_mode();
+        break;
+    case StartupAction::push_down:
+        push_down();
+        break;
+    case StartupAction::push_down_no_popup:
+        push_down();
+        N10->setChecked(true);
+        N10->trigger();
+        break;
+    }
+}
+
+void TForm1::free_closed_windows() {
+    if (Form14 && form14_close) {
+        form14_close = false;
+        Form14->hide();
+        Form14->deleteLater();
+        Form14 = nullptr;
+    }
+    if (Form12 && form12_close) {
+        form12_close = false;
+        Form12->deleteLater();
+    }
+    if (Form16 && form16_close) {
+        form16_close = false;
+        Form16->deleteLater();
+    }
+}
+
+void TForm1::blink(int second) {
+    if (!Form13)
+        return;
+    const BlinkStep step = blink_step(state(), second);
+    if (step.icon_window != BlinkStep::Picture::keep)
+        Form13->showNewMessage(step.icon_window == BlinkStep::Picture::new_message);
+    if (step.tray != BlinkStep::Icon::keep)
+        set_tray_icon(step.tray == BlinkStep::Icon::alternate);
+}
+
+void TForm1::Timer1Timer() {
+    if (state().first_tick)
+        first_tick();
+    free_closed_windows();
+
+    const QDateTime now = Clock::current();
+    const QString marker = am_pm(now.time());
+    const QString word = marker == u"AM" ? L(0, 25) : L(0, 26);
+    const QString time = clock_time(now.time());
+    StatusBar1->setPanelText(2, clock_date(now.date()) + u' ' + word + time);
+    const int hour = time.left(2).toInt();
+    const int minute = time.mid(3, 2).toInt();
+    const int second = time.mid(6, 2).toInt();
+
+    blink(second);
+    if (alarm_check)
+        alarm_check(marker, hour, minute, second);
+    if (marker == u"AM" && hour == 12 && minute == 0 && second == 0 && midnight_refresh)
+        midnight_refresh();
+}
+
+} // namespace cw
