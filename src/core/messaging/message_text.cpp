@@ -30,9 +30,10 @@ QString internet_sender_line(const QString& own_identity, const QString& own_add
     return u'@' + own_identity + u':' + own_address;
 }
 
-QString message_text_without_sender(const QDateTime& send_time, const QString& co_line,
-                                    const QString& attachment_name, const QString& compose_text) {
-    QString text = u'(' + message_stamp(send_time) + u"\r\n"_s + co_line + u"\r\n"_s + kSeparator.toString() + u"\r\n"_s;
+QString message_text_without_sender(const QDateTime& send_time, const QString& co_line, const QString& attachment_name,
+                                    const QString& compose_text) {
+    QString text =
+        u'(' + message_stamp(send_time) + u"\r\n"_s + co_line + u"\r\n"_s + kSeparator.toString() + u"\r\n"_s;
     if (!attachment_name.isEmpty())
         text += kAttachmentPrefix.toString() + attachment_name + u"\r\n"_s;
     return text + memo_text(compose_text);

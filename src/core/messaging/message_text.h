@@ -29,8 +29,8 @@ QString internet_sender_line(const QString& own_identity, const QString& own_add
 
 // Everything after the sender line: date line, co-recipients line, separator, attachment line
 // (when a file name is given) and the body, every line ending with CR LF.
-QString message_text_without_sender(const QDateTime& send_time, const QString& co_line,
-                                    const QString& attachment_name, const QString& compose_text);
+QString message_text_without_sender(const QDateTime& send_time, const QString& co_line, const QString& attachment_name,
+                                    const QString& compose_text);
 
 // True for a line 4 that announces an attached file.
 bool is_attachment_line(const QString& line);
