@@ -11,68 +11,19 @@
 #include <QTest>
 #include <QUdpSocket>
 
-#include "file_helpers.h"
+#include "e2e_copy.h"
 
 using namespace Qt::StringLiterals;
 using cwtest::bytes_of;
 using cwtest::put;
 
-namespace {
-
-// One headless copy with its own data folder.
-struct Copy {
-    QTemporaryDir dir;
-    QString address;
-    QString identity;
-    QProcess process;
-    QByteArray out;
-
-    Copy(const QString& address_, const QString& identity_) : address(address_), identity(identity_) {
-        put(dir.filePath(u"networks.txt"_s), cw::to_cp949(identity + u"\r\nA\r\n"_s));
-        QObject::connect(&process, &QProcess::readyReadStandardOutput, &process,
-                         [this] { out += process.readAllStandardOutput(); });
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    }
-    ~Copy() {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-    QStringList args() const { return {u"--data-dir"_s, dir.path(), u"--bind"_s, address}; }
-    void start() { process.start(QStringLiteral(CW_BINARY), args() + QStringList{u"--headless"_s}); }
-    bool ready() const { return out.contains("ready " + address.toLatin1()); }
-    QList<QByteArray> lines(const char* kind) const {
-        QList<QByteArray> l;
-        for (const QByteArray& line : out.split('\n'))
-            if (line.startsWith(kind))
-                l.append(line);
-        return l;
-    }
-};
-
-struct ToolRun {
-    int status = -1;
-    QString out;
-};
-
-} // namespace
+using cwtest::Copy;
+using cwtest::ToolRun;
 
 class TestE2E : public QObject {
     Q_OBJECT
 
-    // Runs a tool on a copy's data folder and waits for it to end.
-    ToolRun tool(const Copy& copy, const QStringList& args) {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(QStringLiteral(CW_BINARY), copy.args() + args);
-        ToolRun r;
-        if (!QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 30000))
-            return r;
-        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        return r;
-    }
+    ToolRun tool(const Copy& copy, const QStringList& args) { return copy.tool(args); }
 
     void start_all(const QList<Copy*>& copies) {
         for (Copy* c : copies)

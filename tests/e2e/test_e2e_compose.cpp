@@ -1,5 +1,6 @@
 // The main window in this process, driven through its controls, with other copies of the program
 // as separate headless processes, each on its own address in 127.0.42.x.
+#include "e2e_copy.h"
 #include "file_helpers.h"
 #include "gui/autoforward_window.h"
 #include "gui/main_window.h"
@@ -24,49 +25,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-struct Copy {
-    QTemporaryDir dir;
-    QString address;
-    QProcess process;
-    QByteArray out;
-
-    Copy(const QString& address_, const QString& identity) : address(address_) {
-        cwtest::put(dir.filePath(u"networks.txt"_s), cw::to_cp949(identity + u"\r\nA\r\n"_s));
-        QObject::connect(&process, &QProcess::readyReadStandardOutput, &process,
-                         [this] { out += process.readAllStandardOutput(); });
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    }
-    ~Copy() {
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            if (!process.waitForFinished(5000))
-                process.kill();
-        }
-    }
-    QStringList args() const { return {u"--data-dir"_s, dir.path(), u"--bind"_s, address}; }
-    void start() { process.start(QStringLiteral(CW_BINARY), args() + QStringList{u"--headless"_s}); }
-    bool ready() const { return out.contains("ready " + address.toLatin1()); }
-    QStringList lines(const char* kind) const {
-        QStringList l;
-        for (const QByteArray& line : out.split('\n'))
-            if (line.startsWith(kind))
-                l.append(QString::fromUtf8(line));
-        return l;
-    }
-    // Runs a tool on this copy's data folder; this process's copy keeps serving meanwhile.
-    int tool(const QStringList& arguments) const {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(QStringLiteral(CW_BINARY), args() + arguments);
-        if (!QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 30000))
-            return -1;
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    }
-};
-
-} // namespace
+using cwtest::Copy;
 
 class TestE2ECompose : public QObject {
     Q_OBJECT
@@ -120,14 +79,14 @@ private Q_SLOTS:
         Copy kim(u"127.0.42.3"_s, u"Kim"_s), lee(u"127.0.42.4"_s, u"Lee"_s), park(u"127.0.42.5"_s, u"Park"_s);
         start_me(u"127.0.42.2"_s, {&kim, &lee, &park});
         QSignalSpy arrived(m_me.get(), &cw::Messenger::message_arrived);
-        QCOMPARE(kim.tool({u"send"_s, u"--to"_s, u"Sales:Me"_s, u"--to"_s, u"Lee"_s, u"lunch at noon"_s}), 0);
+        QCOMPARE(kim.tool({u"send"_s, u"--to"_s, u"Sales:Me"_s, u"--to"_s, u"Lee"_s, u"lunch at noon"_s}).status, 0);
         QTRY_COMPARE(arrived.size(), 1);
         QTRY_COMPARE(lee.lines("MSG").size(), 1);
 
         m_form->BitBtn9->click();
         send_from_window({}, m_form->Memo2->toPlainText() + u"I'll come"_s);
         QTRY_COMPARE(kim.lines("MSG").size(), 1);
-        QVERIFY(kim.lines("MSG")[0].contains(u"I'll come"_s));
+        QVERIFY(kim.lines("MSG")[0].contains("I'll come"));
         QCOMPARE(lee.lines("MSG").size(), 1);
 
         m_form->BitBtn44->click();
@@ -135,7 +94,7 @@ private Q_SLOTS:
         send_from_window({}, m_form->Memo2->toPlainText() + u"all of us"_s);
         QTRY_COMPARE(kim.lines("MSG").size(), 2);
         QTRY_COMPARE(lee.lines("MSG").size(), 2);
-        QVERIFY(lee.lines("MSG")[1].contains(u"all of us"_s));
+        QVERIFY(lee.lines("MSG")[1].contains("all of us"));
         QCOMPARE(park.lines("MSG").size(), 0);
         QCOMPARE(arrived.size(), 1); // nothing went to the own copy
     }
@@ -143,7 +102,7 @@ private Q_SLOTS:
     void absent_reply_in_the_readers_language_is_not_answered() {
         Copy lee(u"127.0.42.7"_s, u"Lee"_s);
         start_me(u"127.0.42.6"_s, {&lee});
-        QCOMPARE(lee.tool({u"mode"_s, u"--absent"_s, u"on"_s}), 0);
+        QCOMPARE(lee.tool({u"mode"_s, u"--absent"_s, u"on"_s}).status, 0);
         // This copy forwards a memo to every sender (a send does not end that mode), but it must
         // not answer the automatic reply.
         QTimer::singleShot(0, m_form.get(), [this] {
@@ -159,10 +118,10 @@ private Q_SLOTS:
         QVERIFY(!m_form->Memo1->toPlainText().contains(u"저는 잠시 자리를 비웠습니다."_s));
         QVERIFY(m_form->Memo1->toPlainText().contains(u"I received your message."_s));
         // A marker sent after it arrives alone: nothing was answered in between.
-        QCOMPARE(lee.tool({u"mode"_s, u"--absent"_s, u"off"_s}), 0);
+        QCOMPARE(lee.tool({u"mode"_s, u"--absent"_s, u"off"_s}).status, 0);
         send_from_window({u"Lee"_s}, u"marker"_s);
         QTRY_COMPARE(lee.lines("MSG").size(), 2);
-        QVERIFY(lee.lines("MSG")[1].contains(u"marker"_s));
+        QVERIFY(lee.lines("MSG")[1].contains("marker"));
         QCOMPARE(arrived.size(), 1);
     }
 
@@ -191,7 +150,8 @@ private Q_SLOTS:
         QDir(lee.dir.filePath(u"down"_s)).removeRecursively();
         QSignalSpy received(m_me.get(), &cw::Messenger::file_received);
         QCOMPARE(kim.tool({u"send"_s, u"--wait-ms"_s, u"3000"_s, u"--to"_s, u"Sales:Me"_s, u"--attach"_s,
-                           kim.dir.filePath(u"down/회의록.bin"_s), u"for Lee too"_s}),
+                           kim.dir.filePath(u"down/회의록.bin"_s), u"for Lee too"_s})
+                     .status,
                  0);
         QTRY_COMPARE(received.size(), 1);
         QVERIFY(received[0][2].toBool());
@@ -203,7 +163,7 @@ private Q_SLOTS:
         send_from_window({u"Lee"_s}, m_form->Memo2->toPlainText());
         QTRY_COMPARE_WITH_TIMEOUT(lee.lines("FILE").size(), 2, 10000);
         QCOMPARE(cwtest::bytes_of(lee.dir.filePath(u"down/회의록.bin"_s)), data);
-        QVERIFY(lee.lines("MSG").last().contains(u"writings"_s));
+        QVERIFY(lee.lines("MSG").last().contains("writings"));
     }
 };
 
