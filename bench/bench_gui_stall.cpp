@@ -65,7 +65,7 @@ void run_until(const std::function<bool()>& done, int timeout_ms) {
 }
 
 // Plain blocking sockets on another thread stand for the peers of the burst.
-void burst(int count, const QByteArray& text) {
+void burst(int count, const QByteArray& text, const char* target) {
     for (int i = 0; i < count; ++i) {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in local{};
@@ -75,11 +75,98 @@ void burst(int count, const QByteArray& text) {
         sockaddr_in to{};
         to.sin_family = AF_INET;
         to.sin_port = htons(6713);
-        inet_pton(AF_INET, "127.0.60.2", &to.sin_addr);
+        inet_pton(AF_INET, target, &to.sin_addr);
         if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0)
             (void)::write(fd, text.constData(), size_t(text.size()));
         ::close(fd);
     }
+}
+
+// One answer datagram from each of `count` users spread over 40 networks, 127.0.200-239.x.
+void answer_from_networks(int count, const char* to_address) {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(6711);
+    inet_pton(AF_INET, to_address, &to.sin_addr);
+    for (int n = 0; n < count; ++n) {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        const QByteArray address = "127.0." + QByteArray::number(200 + n / 254) + '.' + QByteArray::number(1 + n % 254);
+        inet_pton(AF_INET, address.constData(), &from.sin_addr);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from);
+        const QByteArray identity = "Net" + QByteArray::number(n / 254) + ":User" + QByteArray::number(n);
+        (void)::sendto(fd, identity.constData(), size_t(identity.size()), 0, reinterpret_cast<sockaddr*>(&to),
+                       sizeof to);
+        ::close(fd);
+        // Answers come back while the sweep goes on, not all in one instant.
+        if (n % 100 == 99)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// The same burst into a copy without a window: the baseline of the arrival path.
+qint64 headless_burst_ms(int count, const QByteArray& text) {
+    QTemporaryDir dir;
+    cw::Messenger lone(dir.path());
+    lone.set_bind_address(QHostAddress(u"127.0.60.30"_s));
+    lone.set_own_identity(u"Bench:Lone"_s);
+    if (!lone.start())
+        return -1;
+    int arrived = 0;
+    QObject::connect(&lone, &cw::Messenger::message_arrived, [&] { ++arrived; });
+    QElapsedTimer t;
+    t.start();
+    std::thread sender(burst, count, text, "127.0.60.30");
+    run_until([&] { return arrived >= count; }, 120000);
+    sender.join();
+    return t.elapsed();
+}
+
+// A copy with a window finds 10,160 users on 40 networks: how long until the window lists them
+// all, the longest stall meanwhile, and what a change of the group filter then costs.
+void large_network(StallMeter& meter) {
+    constexpr int kUsers = 10160;
+    QTemporaryDir dir;
+    cw::Messenger big(dir.path());
+    big.set_bind_address(QHostAddress(u"127.0.62.2"_s));
+    big.set_own_identity(u"Bench:Big"_s);
+    QStringList networks;
+    for (int i = 0; i < 40; ++i)
+        networks << u"127.0.%1."_s.arg(200 + i);
+    big.set_other_networks(networks);
+    if (!big.start()) {
+        std::fprintf(stderr, "cannot listen on 127.0.62.2\n");
+        return;
+    }
+    cw::TForm1 form;
+    form.data_dir = dir.path();
+    form.set_identity(big.own_identity());
+    form.attach_messenger(&big);
+    form.show();
+    run_until([] { return false; }, 200);
+
+    meter.start();
+    QElapsedTimer t;
+    t.start();
+    big.search_network();
+    std::thread answers(answer_from_networks, kUsers, "127.0.62.2");
+    run_until([&] { return form.ListBox9->count() >= kUsers + 1 && !big.searching(); }, 30000);
+    const qint64 listed_ms = t.elapsed();
+    const double stall = meter.stop_ms();
+    answers.join();
+    const int listed = form.ListBox9->count();
+
+    t.restart();
+    form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(u"Net7"_s));
+    const double filter_ms = double(t.nsecsElapsed()) / 1e6;
+    const int in_group = form.ListBox9->count();
+    t.restart();
+    form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(u"ALL"_s));
+    const double back_ms = double(t.nsecsElapsed()) / 1e6;
+    std::printf("10,160 users         listed %d of %d in %lld ms, longest stall %.2f ms; group filter %.2f ms "
+                "(%d users), back to ALL %.2f ms\n",
+                listed, kUsers + 1, static_cast<long long>(listed_ms), stall, filter_ms, in_group, back_ms);
 }
 
 } // namespace
@@ -154,11 +241,13 @@ int main(int argc, char** argv) {
     QElapsedTimer burst_time;
     burst_time.start();
     meter.start();
-    std::thread sender(burst, 1000, text);
+    std::thread sender(burst, 1000, text, "127.0.60.2");
     run_until([&] { return arrived >= 1000; }, 120000);
     const double burst_stall = meter.stop_ms();
     const qint64 burst_ms = burst_time.elapsed();
     sender.join();
+
+    const qint64 headless_ms = headless_burst_ms(1000, text);
 
     std::printf("idle window          longest stall %7.2f ms\n", idle);
     std::printf("send to 30 (20 fail) longest stall %7.2f ms (%.1fx idle), send took %lld ms, result: %s\n", send_stall,
@@ -167,5 +256,8 @@ int main(int argc, char** argv) {
     std::printf("1000-message burst   longest stall %7.2f ms (%.1fx idle), %d arrived in %lld ms, list %d -> %d\n",
                 burst_stall, burst_stall / std::max(idle, 0.001), arrived, static_cast<long long>(burst_ms), before,
                 int(me.store().List1().size()));
+    std::printf("arrival path         window %.3f ms/message, headless %.3f ms/message (same burst)\n",
+                double(burst_ms) / 1000.0, double(headless_ms) / 1000.0);
+    large_network(meter);
     return 0;
 }

@@ -37,8 +37,7 @@ void ask_identity(TForm1& form, Messenger& m, const QString& data_dir) {
     const QString identity = make_identity(group, name);
     // An empty name writes nothing, also with a group: "Sales:" would name nobody.
     if (!name.isEmpty()) {
-        form.Edit2->setText(identity);
-        form.Edit3->setText(identity);
+        form.set_identity(identity);
         NetworkSettings n;
         n.identity = identity;
         n.group_letter = u"A"_s;
@@ -57,12 +56,10 @@ void create_main_window(TForm1& form, RunningCopy& copy) {
     form.set_state(&m.state());
     form.data_dir = s.data_dir;
     form.lang_name = s.lang_name;
-    form.Edit2->setText(QSysInfo::machineHostName());
-    form.Edit3->setText(form.Edit2->text());
+    form.set_identity(QSysInfo::machineHostName());
     if (s.networks) {
         if (!s.networks->identity.isEmpty()) {
-            form.Edit2->setText(s.networks->identity);
-            form.Edit3->setText(s.networks->identity);
+            form.set_identity(s.networks->identity);
         }
     } else {
         ask_identity(form, m, s.data_dir);

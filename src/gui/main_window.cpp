@@ -506,6 +506,13 @@ void TForm1::build_tray_and_timer() {
         w->installEventFilter(this);
 }
 
+void TForm1::set_identity(const QString& identity) {
+    Edit2->setText(identity);
+    Edit3->setText(identity);
+    // A box narrower than the text would otherwise show its end and cut the group's first letters.
+    Edit3->setCursorPosition(0);
+}
+
 void TForm1::set_tray_icon(bool alternate) {
     const QIcon icon =
         alternate ? QIcon::fromTheme(u"mail-message-new"_s, style()->standardIcon(QStyle::SP_MessageBoxWarning))

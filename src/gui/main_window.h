@@ -128,6 +128,9 @@ public:
     void on_send_finished(const SendOutcome& outcome);
     void send_action();
 
+    // The own identity into Edit2 and the typed-recipient box, which shows it from its start.
+    void set_identity(const QString& identity);
+
     // ---- Dressing ----
     void apply_language();
     void apply_colors(const ColorSettings& colors);
@@ -312,6 +315,8 @@ private:
     void build_compose();
     void attach_compose(Messenger* m);
     void connect_compose_menus();
+    void connect_compose_buttons();
+    void connect_opening_actions();
 
     ProgramState m_own_state;
     ProgramState* m_state = &m_own_state;

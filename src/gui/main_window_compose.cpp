@@ -152,7 +152,10 @@ void TForm1::build_compose() {
         QPrintDialog dialog(&printer, this);
         return dialog.exec() == QDialog::Accepted;
     };
+    connect_compose_buttons();
+}
 
+void TForm1::connect_compose_buttons() {
     connect(BitBtn9, &QToolButton::clicked, this, &TForm1::reply);
     connect(Reply1, &QAction::triggered, this, &TForm1::reply);
     connect(BitBtn44, &QToolButton::clicked, this, &TForm1::reply_all);
@@ -174,6 +177,10 @@ void TForm1::build_compose() {
             append_compose_line(text.isEmpty() ? QString::fromUtf16(hint) : text);
         });
     }
+    connect_opening_actions();
+}
+
+void TForm1::connect_opening_actions() {
     connect(BitBtn30, &QToolButton::clicked, this, &TForm1::my_messages);
     connect(BitBtn23, &QToolButton::clicked, this, &TForm1::attach_file);
     connect(UploadFile1, &QAction::triggered, this, &TForm1::attach_file);
@@ -200,12 +207,6 @@ void TForm1::build_compose() {
     connect(N15, &QAction::triggered, this, &TForm1::open_special_chars);
     connect(BitBtn2, &QToolButton::clicked, this, &TForm1::find_computer_by_name);
     connect(Button1, &QToolButton::clicked, this, &TForm1::find_computer_by_address);
-    // Shown and hidden together with the diagnostic lists.
-    connect(Label7, &ClickLabel::doubleClicked, this, [this] {
-        Button1->setGeometry(width() - 170, 172, 170, 20);
-        Button1->setVisible(!ListBox6->isHidden());
-        Button1->raise();
-    });
 }
 
 void TForm1::ensure_compose_windows() {

@@ -68,7 +68,8 @@ void TForm1::connect_messenger_views(Messenger* m) {
     // Answers to a search arrive by the thousand; the lists are redrawn at most a few times a second.
     connect(m, &Messenger::directory_changed, this, [this] {
         m_directory_dirty = true;
-        m_view_refresh->start();
+        if (!m_view_refresh->isActive())
+            m_view_refresh->start();
     });
     connect(m_view_refresh, &QTimer::timeout, this, &TForm1::refresh_views);
 }
@@ -76,7 +77,11 @@ void TForm1::connect_messenger_views(Messenger* m) {
 void TForm1::refresh_views() {
     if (m_directory_dirty && m_messenger) {
         m_directory_dirty = false;
-        set_directory(m_messenger->directory().identities(), m_messenger->directory().addresses());
+        // The hidden mirror lists are filled only while the diagnostic view shows them.
+        if (ListBox6->isVisible())
+            set_directory(m_messenger->directory().identities(), m_messenger->directory().addresses());
+        else
+            run_group_filter();
     }
 }
 

@@ -33,20 +33,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "gui/gui_helpers.h"
+
 #include "net/net_helpers.h"
 #include <QTimer>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
+using cwtest::texts;
 
 namespace {
-
-QStringList texts(const QListWidget* list) {
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
 
 // Lines as reception stores them: sender, date, co-recipients, separator, then the rest.
 QStringList arrived(const QString& sender, const QStringList& rest, const QString& to = u"Sales:Me,Lee,"_s) {

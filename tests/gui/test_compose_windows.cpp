@@ -21,20 +21,12 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "gui/gui_helpers.h"
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QStringList texts(const QListWidget* list) {
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
-
-} // namespace
+using cwtest::texts;
 
 class TestComposeWindows : public QObject {
     Q_OBJECT

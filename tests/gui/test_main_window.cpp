@@ -16,29 +16,14 @@
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "gui/gui_helpers.h"
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
 using cw::TForm1;
-
-namespace {
-
-QString received_line(const QString& sender, const QString& body, const QString& extra = QString()) {
-    QStringList lines{sender, u"(03/15(Fri)PM02:31)"_s, u"Received with:Me,Lee,"_s, u"---------------------------"_s};
-    if (!extra.isEmpty())
-        lines << extra;
-    lines << body;
-    return cw::encode_received(lines);
-}
-
-QStringList texts(const QListWidget* list) {
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
-
-} // namespace
+using cwtest::received_line;
+using cwtest::texts;
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -61,11 +46,7 @@ class TestMainWindow : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        cw::language().read_default_language();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        cw::Dialogs::set_unattended(true);
-    }
+    void initTestCase() { cwtest::quiet_gui(); }
 
     void init() {
         m_form = std::make_unique<TForm1>();

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "gui/gui_helpers.h"
+
 #include "net/net_helpers.h"
 #include <QToolButton>
 
@@ -32,11 +34,7 @@ class TestMainWindowNet : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        cw::language().read_default_language();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        cw::Dialogs::set_unattended(true);
-    }
+    void initTestCase() { cwtest::quiet_gui(); }
 
     void init() {
         m_dir1 = std::make_unique<QTemporaryDir>();
@@ -119,6 +117,46 @@ private Q_SLOTS:
         QCOMPARE(m_form->Memo2->toPlainText(), u"lost"_s);
         QCOMPARE(m_form->ListBox2->count(), 1);
         QVERIFY(!m_form->state().sent_view_fresh);
+    }
+
+    // While a send runs, what it sends cannot change under it; afterwards the window is free again.
+    void a_running_send_locks_what_it_sends() {
+        peer_knows_me();
+        m_form->ListBox2->addItem(u"Sales:Lee"_s);
+        m_form->Memo2->setPlainText(u"locked text"_s);
+        m_form->BitBtn1->click();
+        QVERIFY(!m_form->BitBtn1->isEnabled());
+        QVERIFY(m_form->Memo2->isReadOnly());
+        for (QWidget* w : std::initializer_list<QWidget*>{m_form->ListBox2, m_form->Edit3, m_form->BitBtn23,
+                                                          m_form->BitBtn10, m_form->BitBtn6, m_form->BitBtn16})
+            QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+        QVERIFY(!m_form->UploadFile1->isEnabled());
+        QTest::keyClicks(m_form->Memo2, u"typed meanwhile"_s);
+        QCOMPARE(m_form->Memo2->toPlainText(), u"locked text"_s);
+        QTRY_VERIFY(m_form->BitBtn1->isEnabled());
+        QVERIFY(!m_form->Memo2->isReadOnly());
+        QVERIFY(m_form->ListBox2->isEnabled());
+        QVERIFY(m_form->UploadFile1->isEnabled());
+    }
+
+    // A search empties the directory first: sending then would fail every recipient.
+    void no_send_while_searching() {
+        QSignalSpy searched(m_me.get(), &cw::Messenger::search_finished);
+        m_me->search_network();
+        QVERIFY(m_me->searching());
+        QVERIFY(!m_form->BitBtn1->isEnabled());
+        QVERIFY(!m_form->Send1->isEnabled());
+        QVERIFY(searched.wait());
+        QVERIFY(m_form->BitBtn1->isEnabled());
+    }
+
+    void upload_waits_for_a_running_transfer() {
+        Q_EMIT m_me->file_send_started(u"big.bin"_s, 1 << 20);
+        QVERIFY(!m_form->UploadFile1->isEnabled());
+        QVERIFY(!m_form->BitBtn23->isEnabled());
+        Q_EMIT m_me->file_send_finished(u"[FILE]SUCCESS"_s, {});
+        QVERIFY(m_form->UploadFile1->isEnabled());
+        QVERIFY(m_form->BitBtn23->isEnabled());
     }
 };
 
