@@ -510,7 +510,8 @@ void Messenger::finish_send() {
         set_result(send_result_line(job->failed, reached, outcome.recipients));
         Q_EMIT status_text(reached > 0 ? L(0, 57) : L(0, 56));
         m_last_failed_names = failed_names_text(job->failed);
-        note_write(m_store->add_sent(encode_sent(job->compose, job->reached_names), m_state.Max_msg), m_store->send_path());
+        note_write(m_store->add_sent(encode_sent(job->compose, job->reached_names), m_state.Max_msg),
+                   m_store->send_path());
         outcome.all_failed = reached == 0;
         Q_EMIT counters_changed();
     }
