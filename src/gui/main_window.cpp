@@ -281,30 +281,49 @@ void TForm1::build_viewer() {
 }
 
 void TForm1::build_viewer_header() {
-    // The strip keeps its natural width and is clipped by a narrow panel: squeezed by a layout,
-    // fixed-size buttons would be drawn over each other.
-    m_viewer_strip = new QWidget(Panel11);
-    m_viewer_strip->setObjectName(u"ViewerStrip"_s);
-    auto* h = new QHBoxLayout(m_viewer_strip);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(0);
+    // Two groups of natural width: navigation on the left, modes and tools on the right. A panel
+    // too narrow for both puts the tools on a second row; squeezed by one layout, fixed-size buttons
+    // would be drawn over each other.
+    const auto group = [this](const char* name) {
+        auto* g = new QWidget(Panel11);
+        g->setObjectName(QString::fromLatin1(name));
+        auto* h = new QHBoxLayout(g);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(0);
+        return std::pair{g, h};
+    };
+    auto [strip, h] = group("ViewerStrip");
+    m_viewer_strip = strip;
     for (QWidget* w : std::initializer_list<QWidget*>{BitBtn39, BitBtn3, Label11})
         h->addWidget(w);
-    h->addWidget(new QLabel(u"/"_s, m_viewer_strip));
+    h->addWidget(new QLabel(u"/"_s, strip));
     for (QWidget* w : std::initializer_list<QWidget*>{Label4, BitBtn4, BitBtn40, BitBtn7, BitBtn5, BitBtn38})
         h->addWidget(w);
     h->addSpacing(3);
     for (QWidget* w : std::initializer_list<QWidget*>{Image6, Label3, Image7, Image3})
         h->addWidget(w);
-    h->addStretch(1);
+    auto [tools, t] = group("ViewerTools");
+    m_viewer_tools = tools;
     for (QWidget* w : std::initializer_list<QWidget*>{Image10, Image11, Image5, BitBtn37, BitBtn36, Image4, BitBtn12})
-        h->addWidget(w);
+        t->addWidget(w);
     Panel11->setFixedHeight(m_viewer_strip->sizeHint().height());
 }
 
 void TForm1::place_viewer_strip() {
-    const int natural = m_viewer_strip->minimumSizeHint().width();
-    m_viewer_strip->setGeometry(0, 0, qMax(Panel11->width(), natural), Panel11->height());
+    const QSize left = m_viewer_strip->sizeHint();
+    const QSize right = m_viewer_tools->sizeHint();
+    const int row = qMax(left.height(), right.height());
+    const int W = Panel11->width();
+    const bool one_row = left.width() + right.width() <= W;
+    m_viewer_strip->setGeometry(0, 0, left.width(), row);
+    m_viewer_tools->setGeometry(qMax(W - right.width(), 0), one_row ? 0 : row, right.width(), row);
+    const int height = one_row ? row : 2 * row;
+    if (Panel11->height() != height) {
+        Panel11->setFixedHeight(height);
+        // The viewer below moves now, not at the next pass of the event loop.
+        if (Panel12->layout())
+            Panel12->layout()->activate();
+    }
 }
 
 void TForm1::build_middle() {
@@ -539,7 +558,7 @@ void TForm1::apply_language() {
     };
     for (const auto& h : hints) {
         QString hint = L(1, h.index);
-        if (h.w->property("unbuilt").toBool())
+        if (h.w->property("unbuilt").toBool() && !h.w->isEnabled())
             hint += u" (not available yet)"_s;
         h.w->setToolTip(hint.toHtmlEscaped());
     }

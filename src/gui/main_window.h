@@ -324,7 +324,8 @@ private:
     QTimer* m_view_refresh = nullptr; // coalesces redraws of the user lists
     bool m_directory_dirty = false;
     bool m_in_push_down = false;
-    QWidget* m_viewer_strip = nullptr;
+    QWidget* m_viewer_strip = nullptr; // the viewer header's navigation group
+    QWidget* m_viewer_tools = nullptr; // and its modes and tools, on a second row when narrow
     MessageStore* m_store = nullptr;
     Messenger* m_messenger = nullptr;
     GlobalHotkey* m_hotkey = nullptr;

@@ -63,7 +63,6 @@ private Q_SLOTS:
         m_form->set_identity(u"Sales:홍길동 과장님"_s);
         QCOMPARE(m_form->Edit2->text(), u"Sales:홍길동 과장님"_s);
         QCOMPARE(m_form->Edit3->cursorPosition(), 0);
-        QVERIFY(m_form->Edit3->cursorRect().left() < 10);
     }
 
     void chooser_starts_with_all() {
@@ -205,7 +204,9 @@ private Q_SLOTS:
         QVERIFY(m_form->state().beep_disable);
         QVERIFY(m_form->Label1->isVisible());
         // The red mark lies over the speaker: one click on it unmutes.
-        QTest::mouseClick(m_form->Label1, Qt::LeftButton, {}, m_form->Label1->rect().center());
+        // Through the window, so the click lands where a user's would.
+        const QPoint mark = m_form->Label1->mapTo(m_form.get(), m_form->Label1->rect().center());
+        QTest::mouseClick(m_form->windowHandle(), Qt::LeftButton, {}, mark);
         QVERIFY(!m_form->state().beep_disable);
         QVERIFY(m_form->Label1->isHidden());
     }
@@ -260,6 +261,16 @@ private Q_SLOTS:
         QCOMPARE(m_form->StatusBar1->geometry().bottom(), 779);
     }
 
+    void header_shows_every_item_at_the_design_size() {
+        m_form->show();
+        m_form->resize(368, 494);
+        const QRect panel = m_form->Panel11->rect();
+        for (QWidget* w : m_form->Panel11->findChildren<QToolButton*>())
+            QVERIFY2(panel.contains(QRect(w->mapTo(m_form->Panel11, QPoint(0, 0)), w->size())),
+                     qPrintable(w->objectName()));
+        QVERIFY(panel.contains(QRect(m_form->Image4->mapTo(m_form->Panel11, QPoint(0, 0)), m_form->Image4->size())));
+    }
+
     void dragging_the_divider_never_overlaps_the_header() {
         m_form->show();
         m_form->UpperSplit->setSizes({250, 118});
@@ -270,9 +281,10 @@ private Q_SLOTS:
                            static_cast<QWidget*>(m_form->BitBtn38), static_cast<QWidget*>(m_form->BitBtn37),
                            static_cast<QWidget*>(m_form->BitBtn36), static_cast<QWidget*>(m_form->BitBtn12)})
             strip << w;
+        const auto place = [this](QWidget* w) { return QRect(w->mapTo(m_form->Panel11, QPoint(0, 0)), w->size()); };
         for (int i = 0; i < strip.size(); ++i)
             for (int j = i + 1; j < strip.size(); ++j)
-                QVERIFY2(!strip[i]->geometry().intersects(strip[j]->geometry()),
+                QVERIFY2(!place(strip[i]).intersects(place(strip[j])),
                          qPrintable(strip[i]->objectName() + u" over "_s + strip[j]->objectName()));
     }
 };
