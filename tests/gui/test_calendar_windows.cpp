@@ -14,7 +14,7 @@
 #include "gui/widgets.h"
 #include "pdf_text.h"
 #include "platform/dialogs.h"
-#include "program_flags.h"
+#include "program_state.h"
 #include "settings/language_table.h"
 #include "text/cp949.h"
 
@@ -123,7 +123,6 @@ private Q_SLOTS:
         m_dir = std::make_unique<QTemporaryDir>();
         m_clock = std::make_unique<cw::MockClock>(QDateTime(QDate(2021, 3, 10), QTime(9, 30)));
         cw::Clock::install(m_clock.get());
-        cw::flags() = cw::ProgramFlags{};
         m_form7 = std::make_unique<cw::TForm7>();
         m_form8 = std::make_unique<cw::TForm8>(dir());
         m_form17 = std::make_unique<cw::TForm17>(dir());
@@ -709,14 +708,14 @@ private Q_SLOTS:
         QVERIFY(today->Image2->isVisible());
         QVERIFY(!(today->windowFlags() & Qt::WindowStaysOnTopHint));
         QVERIFY(!form.isVisible());
-        QVERIFY(!cw::flags().icon_mode);
+        QVERIFY(!form.state().icon_mode);
 
         QTest::mouseClick(today->BitBtn1, Qt::LeftButton);
         QVERIFY(form.form14_close);
         QVERIFY(!today->isVisible());
         QVERIFY(form.N2->isChecked());
-        QVERIFY(cw::flags().icon_mode);
-        QVERIFY(cw::flags().popup_blocked);
+        QVERIFY(form.state().icon_mode);
+        QVERIFY(form.state().popup_blocked);
         QVERIFY(form.Form13->isVisible());
         QPointer<cw::TForm14> gone = today;
         form.Timer1Timer();
@@ -767,7 +766,7 @@ private Q_SLOTS:
         m_clock->set(QDateTime(QDate(2021, 3, 11), QTime(0, 0, 0)));
         cw::TForm1 form;
         form.show();
-        cw::flags().first_tick = false;
+        form.state().first_tick = false;
         cw::Diary diary(form, dir(), QString());
         diary.attach();
         QVERIFY(!diary.today());
