@@ -106,6 +106,17 @@ void answer_from_networks(int count, const char* to_address) {
     }
 }
 
+// The processing routine alone, called directly `count` times: with a window drawing every arrival,
+// and in a copy without one. Milliseconds per message.
+double direct_arrivals_ms(cw::Messenger& m, int count, const QString& text) {
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < count; ++i)
+        m.process_message(text, u"127.0.60.20"_s);
+    QCoreApplication::processEvents();
+    return double(t.nsecsElapsed()) / 1e6 / count;
+}
+
 // The same burst into a copy without a window: the baseline of the arrival path.
 qint64 headless_burst_ms(int count, const QByteArray& text) {
     QTemporaryDir dir;
@@ -248,17 +259,27 @@ int main(int argc, char** argv) {
     const qint64 burst_ms = burst_time.elapsed();
     sender.join();
 
+    const int burst_arrived = arrived;
+    const int burst_list = int(me.store().List1().size());
     const qint64 headless_ms = headless_burst_ms(1000, text);
+    const QString message = cw::from_cp949(text);
+    const double window_direct = direct_arrivals_ms(me, 1000, message);
+    QTemporaryDir lone_dir;
+    cw::Messenger lone(lone_dir.path());
+    lone.set_own_identity(u"Bench:Lone"_s);
+    const double headless_direct = direct_arrivals_ms(lone, 1000, message);
 
     std::printf("idle window          longest stall %7.2f ms\n", idle);
     std::printf("send to 30 (20 fail) longest stall %7.2f ms (%.1fx idle), send took %lld ms, result: %s\n", send_stall,
                 send_stall / std::max(idle, 0.001), static_cast<long long>(send_ms),
                 qPrintable(me.last_result_line().left(60)));
     std::printf("1000-message burst   longest stall %7.2f ms (%.1fx idle), %d arrived in %lld ms, list %d -> %d\n",
-                burst_stall, burst_stall / std::max(idle, 0.001), arrived, static_cast<long long>(burst_ms), before,
-                int(me.store().List1().size()));
-    std::printf("arrival path         window %.3f ms/message, headless %.3f ms/message (same burst)\n",
+                burst_stall, burst_stall / std::max(idle, 0.001), burst_arrived, static_cast<long long>(burst_ms),
+                before, burst_list);
+    std::printf("burst over TCP        window %.3f ms/message, headless %.3f ms/message (same sender)\n",
                 double(burst_ms) / 1000.0, double(headless_ms) / 1000.0);
+    std::printf("arrival path         window %.3f ms/message, headless %.3f ms/message (processing called directly)\n",
+                window_direct, headless_direct);
     large_network(meter);
     return 0;
 }

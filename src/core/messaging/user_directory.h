@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -35,8 +36,14 @@ public:
     QString identity_at(const QString& address) const;
 
 private:
+    void rebuild_index();
+
     QStringList m_identities;
     QStringList m_addresses;
+    // Both lists hold each text once, so a search of a large network looks users up in constant
+    // time instead of walking ten thousand entries per answer.
+    QHash<QString, int> m_identity_index;
+    QHash<QString, int> m_address_index;
 };
 
 // Index of the first entry equal to the text, exact and case-sensitive, or -1.
