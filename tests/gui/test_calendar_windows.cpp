@@ -752,9 +752,9 @@ private Q_SLOTS:
             QVERIFY(form.isMinimized());
         else
             QVERIFY(!form.isVisible());
-        QCOMPARE(cw::flags().no_popup_on, startup == 1);
+        QCOMPARE(form.state().no_popup_on, startup == 1);
         QCOMPARE(form.N10->isChecked(), startup == 1);
-        QVERIFY(!cw::flags().icon_mode);
+        QVERIFY(!form.state().icon_mode);
         QPointer<cw::TForm14> gone = today;
         form.Timer1Timer();
         QVERIFY(!diary.today());
