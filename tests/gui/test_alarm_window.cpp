@@ -8,7 +8,7 @@
 #include "gui/notice_window.h"
 #include "platform/dialogs.h"
 #include "platform/sound.h"
-#include "program_flags.h"
+#include "program_state.h"
 #include "settings/language_table.h"
 #include "text/cp949.h"
 #include "text/text_file.h"
@@ -105,7 +105,6 @@ private Q_SLOTS:
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         m_setter = FakeSetter{};
-        cw::flags() = cw::ProgramFlags{};
         m_clock.set(QDateTime(QDate(2024, 3, 15), QTime(15, 4, 5)));
         cw::Dialogs::take_shown();
         cw::Sound::take_log();
@@ -334,7 +333,7 @@ private Q_SLOTS:
         form.data_dir = m_dir->path();
         auto* w = new TForm2(m_dir->path(), &m_setter, &form);
         cw::plug_alarm_window(form, *w);
-        cw::flags().first_tick = false;
+        form.state().first_tick = false;
         // An entry added and never saved is live at once.
         w->ComboBox1->setCurrentIndex(1);
         w->MaskEdit1->setText(u"03"_s);
