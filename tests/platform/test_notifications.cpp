@@ -6,7 +6,7 @@
 #include "gui/widgets.h"
 #include "platform/dialogs.h"
 #include "platform/notifications.h"
-#include "program_flags.h"
+#include "program_state.h"
 #include "settings/language_table.h"
 
 #include <QLineEdit>
@@ -157,7 +157,6 @@ private Q_SLOTS:
         QFETCH(bool, in_front);
         QFETCH(bool, notified);
         QFETCH(bool, popped_up);
-        cw::flags() = cw::ProgramFlags{};
         QTemporaryDir d1, d2;
         auto me = cwtest::messenger_on(d1.path(), u"127.0.150.2"_s, u"Sales:Me"_s);
         auto peer = cwtest::messenger_on(d2.path(), u"127.0.150.3"_s, u"영업:김철수"_s);
@@ -203,7 +202,6 @@ private Q_SLOTS:
 
     // Firewall help: a port that cannot be bound, and a first search that nobody else answers.
     void firewall_help_names_the_ports() {
-        cw::flags() = cw::ProgramFlags{};
         QTemporaryDir d;
         QTcpServer squatter;
         QVERIFY(squatter.listen(QHostAddress(u"127.0.150.5"_s), 6713));
