@@ -19,8 +19,8 @@ bool remove_autostart(QString* error);
 // An entry exists and the desktop would run it (not hidden, not switched off).
 bool autostart_enabled();
 
-// A command as the value of a desktop entry's Exec key: arguments quoted and escaped as the
-// Desktop Entry Specification asks, so no file name can add an argument or a field code.
+// A command as the value of a desktop entry's Exec key: arguments quoted and escaped as desktop
+// launchers expect, so no file name can add an argument or a field code.
 QString desktop_exec_value(const QStringList& command);
 
 } // namespace cw

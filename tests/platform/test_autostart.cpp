@@ -25,7 +25,7 @@ private Q_SLOTS:
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->path() + u"/config"_s));
     }
 
-    // Quoting after the Desktop Entry Specification: reserved characters put an argument in
+    // Exec quoting as launchers read it: reserved characters put an argument in
     // double quotes, ", `, $ and \ are escaped inside them, % is doubled, and the value's own
     // escapes double every backslash once more.
     void exec_value_data() {
