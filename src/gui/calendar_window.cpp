@@ -504,23 +504,31 @@ void TForm6::leave_field(QLineEdit* field) {
         field->clear();
 }
 
-void TForm6::convert_solar_to_lunar() {
-    for (QLineEdit* f : {MaskEdit1, MaskEdit2, MaskEdit3})
+std::optional<std::array<int, 3>> TForm6::converter_date(QLineEdit* year, QLineEdit* month, QLineEdit* day) {
+    for (QLineEdit* f : {year, month, day})
         leave_field(f);
-    const QString texts[3] = {MaskEdit1->text(), MaskEdit2->text(), MaskEdit3->text()};
-    int values[3] = {};
+    const QString texts[3] = {year->text(), month->text(), day->text()};
+    std::array<int, 3> values{};
     for (int i = 0; i < 3; ++i) {
         if (texts[i].trimmed().isEmpty())
-            return;
+            return std::nullopt;
         const auto n = number(texts[i]);
         if (!n) {
             Dialogs::inform(this, u"'%1' is not a valid integer value"_s.arg(texts[i]));
-            return;
+            return std::nullopt;
         }
         if (*n == 0)
-            return;
+            return std::nullopt;
         values[i] = *n;
     }
+    return values;
+}
+
+void TForm6::convert_solar_to_lunar() {
+    const auto date = converter_date(MaskEdit1, MaskEdit2, MaskEdit3);
+    if (!date)
+        return;
+    const std::array<int, 3>& values = *date;
     if (values[2] > month_length(values[0], values[1])) {
         Dialogs::inform(this, u"'%1-%2-%3' is not a valid date"_s.arg(values[0]).arg(values[1]).arg(values[2]));
         return;
@@ -532,22 +540,10 @@ void TForm6::convert_solar_to_lunar() {
 }
 
 void TForm6::convert_lunar_to_solar() {
-    for (QLineEdit* f : {MaskEdit4, MaskEdit5, MaskEdit6})
-        leave_field(f);
-    const QString texts[3] = {MaskEdit4->text(), MaskEdit5->text(), MaskEdit6->text()};
-    int values[3] = {};
-    for (int i = 0; i < 3; ++i) {
-        if (texts[i].trimmed().isEmpty())
-            return;
-        const auto n = number(texts[i]);
-        if (!n) {
-            Dialogs::inform(this, u"'%1' is not a valid integer value"_s.arg(texts[i]));
-            return;
-        }
-        if (*n == 0)
-            return;
-        values[i] = *n;
-    }
+    const auto date = converter_date(MaskEdit4, MaskEdit5, MaskEdit6);
+    if (!date)
+        return;
+    const std::array<int, 3>& values = *date;
     const auto s = lunar_to_solar_plain(std::int16_t(values[0]), std::int16_t(values[1]), std::int16_t(values[2]));
     if (!s)
         return;

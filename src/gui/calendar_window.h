@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -108,6 +109,9 @@ private:
     void month_changed();
     void before_step();
     void leave_field(QLineEdit* field);
+    // The three fields of one side of the converter after their leave rules, as numbers; nothing
+    // when one is empty or zero, or not a number (which is said).
+    std::optional<std::array<int, 3>> converter_date(QLineEdit* year, QLineEdit* month, QLineEdit* day);
     bool save_shown();
 
     QString m_data_dir;
