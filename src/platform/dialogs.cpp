@@ -1,5 +1,7 @@
 #include "platform/dialogs.h"
 
+#include <QColorDialog>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -78,6 +80,29 @@ std::optional<QString> Dialogs::input(QWidget* parent, const QString& title, con
     bool ok = false;
     const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, initial, &ok);
     return ok ? std::optional<QString>(text) : std::nullopt;
+}
+
+std::optional<QColor> Dialogs::choose_color(QWidget* parent, const QColor& initial, const QString& title) {
+    DialogScope scope;
+    g_shown.append(title);
+    if (auto a = next_answer()) {
+        const QColor c(*a);
+        return c.isValid() ? std::optional<QColor>(c) : std::nullopt;
+    }
+    if (g_unattended)
+        return std::nullopt;
+    const QColor c = QColorDialog::getColor(initial, parent, title);
+    return c.isValid() ? std::optional<QColor>(c) : std::nullopt;
+}
+
+QString Dialogs::choose_open_file(QWidget* parent, const QString& title, const QString& folder, const QString& filter) {
+    DialogScope scope;
+    g_shown.append(title);
+    if (auto a = next_answer())
+        return *a == u"cancel" ? QString() : *a;
+    if (g_unattended)
+        return QString();
+    return QFileDialog::getOpenFileName(parent, title, folder, filter);
 }
 
 } // namespace cw

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -22,6 +23,14 @@ public:
     // Input box; nullopt when cancelled.
     static std::optional<QString> input(QWidget* parent, const QString& title, const QString& prompt,
                                         const QString& initial);
+
+    // The desktop's colour chooser; nullopt when cancelled. A queued answer is a colour name
+    // ("#rrggbb") or "cancel".
+    static std::optional<QColor> choose_color(QWidget* parent, const QColor& initial, const QString& title = QString());
+    // The desktop's file chooser for one existing file; empty when cancelled. A queued answer is the
+    // path, or "cancel".
+    static QString choose_open_file(QWidget* parent, const QString& title, const QString& folder,
+                                    const QString& filter);
 
     // Tests: queue answers for the next dialogs ("yes", "no", "ok", "cancel", or an input text).
     static void queue_answers(const QStringList& answers);
