@@ -4,8 +4,13 @@
 #include "app/unix_signals.h"
 #include "gui/alarm_window.h"
 #include "gui/arrival_notifications.h"
+#include "gui/calendar_window.h"
+#include "gui/day_memo_window.h"
 #include "gui/diary.h"
+#include "gui/intro_window.h"
 #include "gui/main_window.h"
+#include "gui/memorial_window.h"
+#include "gui/setup_window.h"
 #include "platform/dialogs.h"
 #include "platform/system_clock.h"
 #include "program_state.h"
@@ -20,6 +25,7 @@
 #include <QSplitter>
 #include <QSysInfo>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -130,10 +136,29 @@ int run_gui(const Options& options) {
         diary->create_editors();
         // The alarm window comes next; the main window owns it. The data folder is the working
         // folder by now, so this is its absolute path.
-        plug_alarm_window(*form, *new TForm2(QDir::currentPath(), &clock_setter, form.get()));
+        auto* alarms = new TForm2(QDir::currentPath(), &clock_setter, form.get());
+        plug_alarm_window(*form, *alarms);
         diary->create_calendar();
         diary->attach();
-        new ArrivalNotifications(form.get(), &m, read_arrival_notice(copy.state().data_dir + u"/desktop.txt"_s));
+        auto* arrival =
+            new ArrivalNotifications(form.get(), &m, read_arrival_notice(copy.state().data_dir + u"/desktop.txt"_s));
+        // The set-up window comes last: its creation finishes reading the settings.
+        auto* setup = new TForm5(*form, QDir::currentPath());
+        setup->arrival_notice_changed = [arrival](ArrivalNotice mode) { arrival->set_mode(mode); };
+        setup->dress_windows = [alarms, d = diary.get()] {
+            alarms->dress();
+            if (d->Form6)
+                d->Form6->dress();
+            if (d->Form7)
+                d->Form7->dress();
+            if (d->Form8)
+                d->Form8->dress();
+            if (d->Form17)
+                d->Form17->dress();
+        };
+        setup->create();
+        QObject::connect(form->BitBtn31, &QToolButton::clicked, setup, &TForm5::open);
+        form->enable_window_button(form->BitBtn31);
         form->show();
         form->Timer1->start();
     });

@@ -1,0 +1,389 @@
+// The set-up window without a network: its pages, the creation from the settings files, the
+// save and the buttons that act at once.
+#include "gui/main_window.h"
+#include "gui/setup_window.h"
+#include "platform/autostart.h"
+#include "platform/desktop.h"
+#include "platform/dialogs.h"
+#include "program_state.h"
+#include "settings/language_table.h"
+#include "text/cp949.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "file_helpers.h"
+#include "gui/gui_helpers.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray crlf(const QStringList& lines) {
+    return cw::to_cp949(lines.join(u"\r\n"_s) + u"\r\n"_s);
+}
+
+} // namespace
+
+class TestSetupWindow : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<cw::TForm1> m_form;
+    QPointer<cw::TForm5> m_setup;
+
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+
+    // The window as start-up leaves it, from the files already in the data folder.
+    cw::TForm5& make_setup() {
+        m_setup = new cw::TForm5(*m_form, m_dir->path());
+        m_setup->lang_dirs = {path(u"lang"_s)};
+        m_setup->create();
+        return *m_setup;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { cwtest::quiet_gui(); }
+
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_form = std::make_unique<cw::TForm1>();
+        m_form->data_dir = m_dir->path();
+        m_form->set_identity(u"Sales:Me"_s);
+        m_form->state().down_dir = path(u"down/"_s);
+        // No hot key: the offscreen desktop has none to give.
+        cwtest::put(path(u"config.txt"_s),
+                    crlf({u"30"_s, u"0"_s, u"1"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"default"_s}));
+        cwtest::put(path(u"networks.txt"_s), crlf({u"Sales:Me"_s, u"A"_s}));
+        cw::Dialogs::take_shown();
+    }
+
+    void cleanup() {
+        delete m_setup;
+        m_form.reset();
+        m_dir.reset();
+    }
+
+    void network_entry_data() {
+        QTest::addColumn<QStringList>("typed"); // one "+" per entry
+        QTest::addColumn<QStringList>("list");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("short last group, then the same again")
+            << QStringList{u"192.168.1"_s, u"192.168.1"_s} << QStringList{u"192.168.1."_s}
+            << QStringList{u"Same network exist"_s};
+        QTest::newRow("empty middle group")
+            << QStringList{u"192..1"_s} << QStringList{} << QStringList{u"invalid IP"_s};
+        QTest::newRow("nothing typed") << QStringList{QString()} << QStringList{} << QStringList{u"invalid IP"_s};
+        QTest::newRow("no range on the values")
+            << QStringList{u"999.999.999"_s} << QStringList{u"999.999.999."_s} << QStringList{};
+        QTest::newRow("two networks in order")
+            << QStringList{u"10.1.20"_s, u"172.16.5"_s} << QStringList{u"10.1.20."_s, u"172.16.5."_s} << QStringList{};
+    }
+    void network_entry() {
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, list);
+        QFETCH(QStringList, messages);
+        cw::TForm5& s = make_setup();
+        for (const QString& t : typed) {
+            s.MaskEdit1->setText(t);
+            s.BitBtn10->click();
+        }
+        QCOMPARE(cwtest::texts(s.ListBox1), list);
+        QCOMPARE(cw::Dialogs::take_shown(), messages);
+    }
+
+    void network_list_buttons() {
+        cw::TForm5& s = make_setup();
+        s.ListBox1->addItems({u"10.1.1."_s, u"10.1.2."_s, u"10.1.3."_s, u"10.1.4."_s});
+        s.ListBox1->item(1)->setSelected(true);
+        s.ListBox1->item(3)->setSelected(true);
+        s.SpeedButton6->click();
+        QCOMPARE(cwtest::texts(s.ListBox1), (QStringList{u"10.1.1."_s, u"10.1.3."_s}));
+        // A click on a selected entry puts it into the entry box, and "+" finds it there.
+        s.ListBox1->clearSelection();
+        s.ListBox1->item(1)->setSelected(true);
+        Q_EMIT s.ListBox1->itemClicked(s.ListBox1->item(1));
+        s.BitBtn10->click();
+        QCOMPARE(cw::Dialogs::take_shown(), QStringList{u"Same network exist"_s});
+        s.SpeedButton5->click();
+        QCOMPARE(cw::network_entry_prefix(s.MaskEdit1->text()), std::nullopt);
+    }
+
+    void identity_check_data() {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("leave_group_box"); // else the name box is left
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("name box left") << u"Sales"_s << u"Lee"_s << false << true;
+        QTest::newRow("group box left") << u"Sales"_s << u"Lee"_s << true << true;
+        QTest::newRow("hangul") << u"영업"_s << u"김철수"_s << false << true;
+        QTest::newRow("a group starting with a blank is none") << u" Sales"_s << u"Lee"_s << false << false;
+        QTest::newRow("case counts") << u"sales"_s << u"Lee"_s << false << false;
+        QTest::newRow("the own identity is no clash") << u"Sales"_s << u"Me"_s << false << false;
+    }
+    void identity_check() {
+        QFETCH(QString, group);
+        QFETCH(QString, name);
+        QFETCH(bool, leave_group_box);
+        QFETCH(bool, taken);
+        m_form->ListBox3->addItems({u"Sales:Lee"_s, u"영업:김철수"_s, u"Sales:Me"_s});
+        cw::TForm5& s = make_setup();
+        s.Edit25->setText(group);
+        s.Edit22->setText(name);
+        QLineEdit* left = leave_group_box ? s.Edit25 : s.Edit22;
+        QLineEdit* other = leave_group_box ? s.Edit22 : s.Edit25;
+        Q_EMIT left->editingFinished();
+        QCOMPARE(cw::Dialogs::take_shown(),
+                 taken ? QStringList{u"Same name is aleady in the recipients."_s} : QStringList{});
+        QCOMPARE(left->text().isEmpty(), taken);
+        QVERIFY(!other->text().isEmpty());
+    }
+
+    void creation_reads_the_files() {
+        cwtest::put(path(u"config.txt"_s),
+                    crlf({u"70"_s, u"2"_s, u"1"_s, u"3"_s, u"1"_s, u"1"_s, u"9"_s, u"default"_s}));
+        cwtest::put(path(u"networks.txt"_s),
+                    crlf({u"영업:김철수"_s, u"F"_s, u"10.1.20."_s, u"10.1.20."_s, u"10.2.0."_s}));
+        m_form->state().WAV_FILE = u"0"_s;
+        m_form->font_index = 5;
+        cw::TForm5& s = make_setup();
+        QCOMPARE(m_form->state().Max_msg, 70);
+        QCOMPARE(s.ComboBox1->currentText(), u"70"_s);
+        QVERIFY(s.RadioItems[2]->isChecked());
+        QVERIFY(s.CheckBox8->isChecked());
+        QCOMPARE(s.ComboBox2->currentText(), u"F10"_s);
+        QVERIFY(s.CheckBox9->isChecked());
+        QVERIFY(s.CheckBox10->isChecked());
+        QVERIFY(m_form->EnterSend1->isChecked());
+        QCOMPARE(s.ComboBox4->currentText(), u"JAPANESE"_s);
+        QCOMPARE(m_form->mycharset, 128);
+        QCOMPARE(s.ComboBox3->currentText(), u"14"_s);
+        QVERIFY(s.CheckBox6->isChecked());
+        QVERIFY(m_form->Image4->isHidden());
+        QCOMPARE(m_form->Edit2->text(), u"영업:김철수"_s);
+        QCOMPARE(s.Edit25->text(), u"영업"_s);
+        QCOMPARE(s.Edit22->text(), u"김철수"_s);
+        QVERIFY(s.R[5]->isChecked());
+        QCOMPARE(m_form->state().udp_port, 6716);
+        QCOMPARE(cwtest::texts(s.ListBox1), (QStringList{u"10.1.20."_s, u"10.2.0."_s}));
+        QCOMPARE(s.ComboBox5->currentText(), u"default"_s);
+    }
+
+    void first_run_questions_data() {
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QString>("identity"); // empty: nothing written
+        QTest::newRow("hangul name and group") << QStringList{u"김철수"_s, u"영업"_s} << u"영업:김철수"_s;
+        QTest::newRow("no group") << QStringList{u"Kim"_s, QString()} << u"Kim"_s;
+        QTest::newRow("empty name writes nothing") << QStringList{QString(), u"Sales"_s} << QString();
+    }
+    void first_run_questions() {
+        QFETCH(QStringList, answers);
+        QFETCH(QString, identity);
+        QFile::remove(path(u"networks.txt"_s));
+        m_form->set_identity(u"host-pc"_s);
+        m_form->state().udp_port = 6714;
+        cw::Dialogs::queue_answers(answers);
+        cw::TForm5& s = make_setup();
+        QCOMPARE(cw::Dialogs::take_shown(), (QStringList{u"Name :   "_s, u"Group Name [If none, just blank]"_s}));
+        QVERIFY(s.R[0]->isChecked());
+        QCOMPARE(m_form->state().udp_port, 6711);
+        if (identity.isEmpty()) {
+            QVERIFY(!QFile::exists(path(u"networks.txt"_s)));
+            QCOMPARE(s.Edit22->text(), u"host-pc"_s);
+            QCOMPARE(m_form->Edit2->text(), u"host-pc"_s);
+        } else {
+            QCOMPARE(cwtest::bytes_of(path(u"networks.txt"_s)), crlf({identity, u"A"_s}));
+            QCOMPARE(m_form->Edit2->text(), identity);
+            QCOMPARE(m_form->Edit3->text(), identity);
+        }
+    }
+
+    // Every page edited, then Save: the four files as the Windows copies lay them out, and the
+    // settings in force at once.
+    void save_writes_the_files() {
+        QDir().mkpath(path(u"mine"_s));
+        cw::TForm5& s = make_setup();
+        s.show();
+        s.Edit25->setText(u"영업"_s);
+        s.Edit22->setText(u"김철수"_s);
+        s.R[2]->setChecked(true);
+        s.MaskEdit1->setText(u"10.1.20"_s);
+        s.BitBtn10->click();
+        s.Button2->click();
+        s.ComboBox3->setCurrentIndex(4);
+        s.CheckBox6->setChecked(true);
+        s.ComboBox1->setCurrentText(u"50"_s);
+        s.RadioItems[1]->setChecked(true);
+        s.ComboBox2->setCurrentIndex(2);
+        s.CheckBox9->setChecked(true);
+        s.CheckBox10->setChecked(true);
+        s.ComboBox4->setCurrentIndex(1);
+        s.Edit1->setText(path(u"mine"_s));
+        s.BitBtn1->click();
+        QVERIFY(!s.isVisible());
+
+        QCOMPARE(cwtest::bytes_of(path(u"config.txt"_s)),
+                 crlf({u"50"_s, u"1"_s, u"1"_s, u"2"_s, u"1"_s, u"1"_s, u"1"_s, u"default"_s}));
+        QCOMPARE(cwtest::bytes_of(path(u"color.txt"_s)),
+                 crlf({u"15596031"_s, u"14803425"_s, u"16711680"_s, u"0"_s, u"0"_s, u"1"_s, u"4"_s, u"81"_s, u"79"_s,
+                       u"368"_s, u"494"_s, u"default"_s}));
+        QCOMPARE(cwtest::bytes_of(path(u"networks.txt"_s)), crlf({u"영업:김철수"_s, u"C"_s, u"10.1.20."_s}));
+        QCOMPARE(cwtest::bytes_of(path(u"downdir.txt"_s)), cw::to_cp949(path(u"mine/"_s)));
+
+        const cw::ProgramState& st = m_form->state();
+        QCOMPARE(st.Max_msg, 50);
+        QCOMPARE(st.WAV_FILE, u"0"_s);
+        QVERIFY(m_form->Image4->isHidden());
+        QVERIFY(!st.beep_disable);
+        QCOMPARE(st.udp_port, 6713);
+        QCOMPARE(st.down_dir, path(u"mine/"_s));
+        QVERIFY(st.no_clear_on);
+        QVERIFY(m_form->EnterSend1->isChecked());
+        QCOMPARE(m_form->startup, 1);
+        QCOMPARE(m_form->hotkey, 2);
+        QCOMPARE(m_form->mycharset, 129);
+        QCOMPARE(m_form->Memo1->font().pixelSize(), 18);
+        QCOMPARE(m_form->Edit2->text(), u"영업:김철수"_s);
+        QVERIFY(s.name_changed);
+        QVERIFY(s.udp_port_changed);
+    }
+
+    void save_details_data() {
+        QTest::addColumn<QString>("typed_folder"); // relative to the data folder; empty: none
+        QTest::addColumn<bool>("size_button");
+        QTest::addColumn<QString>("wav"); // sound file box, check box clear
+        QTest::addColumn<QByteArray>("downdir");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("wav_line");
+        QTest::newRow("empty folder box, empty sound box")
+            << QString() << false << QString() << QByteArray("down/") << QStringList{} << u"ring.wav"_s;
+        QTest::newRow("missing folder, hangul sound")
+            << u"없는곳"_s << true << u"소리.wav"_s << QByteArray("down/")
+            << QStringList{u"없는곳 Folder does not exist!"_s} << u"소리.wav"_s;
+    }
+    void save_details() {
+        QFETCH(QString, typed_folder);
+        QFETCH(bool, size_button);
+        QFETCH(QString, wav);
+        QFETCH(QByteArray, downdir);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, wav_line);
+        cw::TForm5& s = make_setup();
+        s.show();
+        s.Edit1->setText(typed_folder);
+        s.Edit24->setText(wav);
+        m_form->resize(500, 600);
+        if (size_button)
+            s.BitBtn9->click();
+        s.BitBtn1->click();
+        QCOMPARE(cw::Dialogs::take_shown(), messages);
+        QCOMPARE(cwtest::bytes_of(path(u"downdir.txt"_s)), cw::to_cp949(path(QString::fromLatin1(downdir))));
+        const QStringList color = cw::from_cp949(cwtest::bytes_of(path(u"color.txt"_s))).split(u"\r\n"_s);
+        QCOMPARE(color.value(4), wav_line);
+        QCOMPARE(m_form->state().WAV_FILE, wav_line);
+        QCOMPARE(color.value(9), size_button ? u"500"_s : u"368"_s);
+        QCOMPARE(color.value(10), size_button ? u"600"_s : u"494"_s);
+        QVERIFY(!s.list_size_changed);
+        QVERIFY(!s.name_changed);
+        QVERIFY(!s.udp_port_changed);
+    }
+
+    void cancel_keeps_colours_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QColor>("memo_background");
+        QTest::newRow("scheme default3") << u"Button3"_s << QStringList{} << QColor(Qt::black);
+        QTest::newRow("message box colour") << u"BitBtn4"_s << QStringList{u"#102030"_s} << QColor(0x10, 0x20, 0x30);
+    }
+    void cancel_keeps_colours() {
+        QFETCH(QString, button);
+        QFETCH(QStringList, answers);
+        QFETCH(QColor, memo_background);
+        const QByteArray saved = crlf({u"16777215"_s, u"16775148"_s, u"16711680"_s, u"0"_s, u"ring.wav"_s, u"1"_s,
+                                       u"-1"_s, u"81"_s, u"79"_s, u"368"_s, u"494"_s, u"default"_s});
+        cwtest::put(path(u"color.txt"_s), saved);
+        cw::TForm5& s = make_setup();
+        s.show();
+        cw::Dialogs::queue_answers(answers);
+        s.findChild<QPushButton*>(button)->click();
+        s.BitBtn2->click();
+        QVERIFY(!s.isVisible());
+        for (QWidget* w : {static_cast<QWidget*>(m_form->Memo1), static_cast<QWidget*>(m_form->Memo2),
+                           static_cast<QWidget*>(m_form->Panel12), static_cast<QWidget*>(m_form->Panel14)})
+            QCOMPARE(w->palette().color(QPalette::Base), memo_background);
+        QCOMPARE(cwtest::bytes_of(path(u"color.txt"_s)), saved);
+    }
+
+    void log_buttons() {
+        cwtest::put(path(u"log/20240315.txt"_s), "a");
+        cwtest::put(path(u"log/20240316.txt"_s), "b");
+        cwtest::put(path(u"log/.hidden"_s), "c");
+        cwtest::put(path(u"log/keep/20240101.txt"_s), "d");
+        cw::Desktop::set_recording(true);
+        cw::TForm5& s = make_setup();
+        s.show();
+        s.SpeedButton1->click();
+        QVERIFY(s.isVisible());
+        QCOMPARE(cw::Dialogs::take_shown(), QStringList{});
+        QCOMPARE(QDir(path(u"log"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{u"keep"_s});
+        QVERIFY(QFile::exists(path(u"log/keep/20240101.txt"_s)));
+        // Open and find both open the folder and close the window without saving.
+        s.BitBtn7->click();
+        QVERIFY(!s.isVisible());
+        s.show();
+        s.BitBtn8->click();
+        QVERIFY(!s.isVisible());
+        QCOMPARE(cw::Desktop::take_opened().size(), 2);
+        QVERIFY(!QFile::exists(path(u"color.txt"_s)));
+        cw::Desktop::set_recording(false);
+    }
+
+    void arrival_notice_option() {
+        QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        cw::TForm5& s = make_setup();
+        std::optional<cw::ArrivalNotice> told;
+        s.arrival_notice_changed = [&told](cw::ArrivalNotice m) { told = m; };
+        s.show();
+        QCOMPARE(s.ArrivalNoticeBox->currentIndex(), int(cw::ArrivalNotice::PopupAndNotification));
+        s.ArrivalNoticeBox->setCurrentIndex(int(cw::ArrivalNotice::NotificationOnly));
+        s.BitBtn1->click();
+        QCOMPARE(told, cw::ArrivalNotice::NotificationOnly);
+        QCOMPARE(cw::read_arrival_notice(path(u"desktop.txt"_s)), cw::ArrivalNotice::NotificationOnly);
+        // A window made afterwards (the next start) shows the stored choice.
+        delete m_setup;
+        QCOMPARE(make_setup().ArrivalNoticeBox->currentIndex(), int(cw::ArrivalNotice::NotificationOnly));
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    void autostart_option() {
+        QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        cw::TForm5& s = make_setup();
+        s.program_path = u"/opt/chime wick/chimewick"_s;
+        s.show();
+        QVERIFY(!s.AutoStartBox->isChecked());
+        s.AutoStartBox->setChecked(true);
+        s.BitBtn1->click();
+        QVERIFY(cw::autostart_enabled());
+        QCOMPARE(cw::autostart_path(), config.filePath(u"autostart/chimewick.desktop"_s));
+        QVERIFY(cwtest::bytes_of(cw::autostart_path()).contains("Exec=\"/opt/chime wick/chimewick\""));
+        s.show();
+        QVERIFY(s.AutoStartBox->isChecked());
+        s.AutoStartBox->setChecked(false);
+        s.BitBtn1->click();
+        QVERIFY(!QFile::exists(cw::autostart_path()));
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+};
+
+QTEST_MAIN(TestSetupWindow)
+#include "test_setup_window.moc"
