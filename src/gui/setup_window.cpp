@@ -10,6 +10,7 @@
 #include "platform/sound.h"
 #include "settings/config_files.h"
 #include "settings/language_table.h"
+#include "settings/password_file.h"
 #include "settings/paths.h"
 
 #include <QAction>
@@ -751,12 +752,33 @@ void TForm5::clear_logs() {
 
 // ---------------------------------------------------------------- password page
 
+// The stored password is a hash and is never shown: the page only says whether one is set.
 void TForm5::show_password_state() {
-    PasswordState->setText(QString());
-    Button4->setEnabled(false);
+    PasswordState->setText(password::is_set(password::file_path(m_dir))
+                               ? u"A password is set. SET replaces it; SET with the box empty removes it."_s
+                               : u"No password is set."_s);
 }
 
-void TForm5::set_password() {}
+void TForm5::set_password() {
+    const QString typed = Edit23->text();
+    // The confirmation counts the characters instead of showing them.
+    const QString shown = typed.isEmpty() ? u"(none: the password is removed)"_s : QString(typed.size(), u'*');
+    if (!Dialogs::ask_yes_no(this, L(0, 69) + u'\n' + shown)) {
+        return;
+    }
+    Edit23->clear();
+    QString error;
+    const QString path = password::file_path(m_dir);
+    const bool ok = typed.isEmpty() ? password::remove(path, &error) : password::store(path, typed, &error);
+    if (!ok)
+        Dialogs::inform(this, error);
+    show_password_state();
+}
+
+void TForm5::done(int result) {
+    Edit23->clear(); // the typed password goes with the window
+    QDialog::done(result);
+}
 
 // ---------------------------------------------------------------- the other pages
 

@@ -109,6 +109,8 @@ public:
     // All pages
     QPushButton *BitBtn1, *BitBtn2;
 
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent* e) override;
 

@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "program_state.h"
 #include "settings/language_table.h"
+#include "settings/password_file.h"
 #include "text/cp949.h"
 
 #include <QAction>
@@ -344,6 +345,38 @@ private Q_SLOTS:
         QCOMPARE(cw::Desktop::take_opened().size(), 2);
         QVERIFY(!QFile::exists(path(u"color.txt"_s)));
         cw::Desktop::set_recording(false);
+    }
+
+    // The page never shows a stored password; SET stores a new one or, with the box empty, removes it.
+    void password_page() {
+        const QString file = cw::password::file_path(m_dir->path());
+        cw::TForm5& s = make_setup();
+        s.show();
+        QCOMPARE(s.PasswordState->text(), u"No password is set."_s);
+        s.Edit23->setText(u"비밀1"_s);
+        cw::Dialogs::queue_answers({u"no"_s});
+        s.Button4->click();
+        QVERIFY(!cw::password::is_set(file));
+        cw::Dialogs::queue_answers({u"yes"_s});
+        s.Button4->click();
+        QCOMPARE(cw::Dialogs::take_shown(), (QStringList(2, u"Do you set the below password?\n***"_s)));
+        QCOMPARE(cw::password::verify(file, u"비밀1"_s), cw::password::Check::Match);
+        QCOMPARE(s.Edit23->text(), QString());
+        QVERIFY(s.PasswordState->text().startsWith(u"A password is set."_s));
+        // Shown again: still empty, still saying so; Cancel leaves the password in place.
+        s.BitBtn2->click();
+        s.show();
+        QCOMPARE(s.Edit23->text(), QString());
+        QVERIFY(s.PasswordState->text().startsWith(u"A password is set."_s));
+        s.Edit23->setText(u"typed, then cancelled"_s);
+        s.BitBtn2->click();
+        QCOMPARE(s.Edit23->text(), QString());
+        QCOMPARE(cw::password::verify(file, u"비밀1"_s), cw::password::Check::Match);
+        s.show();
+        cw::Dialogs::queue_answers({u"yes"_s});
+        s.Button4->click();
+        QVERIFY(!cw::password::is_set(file));
+        QCOMPARE(s.PasswordState->text(), u"No password is set."_s);
     }
 
     void arrival_notice_option() {
