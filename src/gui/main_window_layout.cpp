@@ -148,7 +148,6 @@ void TForm1::connect_layout() {
         const QList<int> s = LowerSplit->sizes();
         if (s.size() == 2 && s[0] < 79)
             LowerSplit->setSizes({79, s[0] + s[1] - 79});
-        ListBox2->setGeometry(0, ListBox2->y(), Panel4->width(), ListBox2->height());
     });
 }
 

@@ -280,6 +280,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         return true;
     if (event->type() == QEvent::Resize && watched == Panel11)
         place_viewer_strip();
+    // The splitter settles the recipients panel after the first layout; the list must follow it.
+    if (event->type() == QEvent::Resize && watched == Panel4)
+        ListBox2->resize(Panel4->width(), ListBox2->height());
     if (event->type() == QEvent::MouseButtonDblClick && watched == Edit3) {
         on_Edit3_doubleClicked();
         return true;

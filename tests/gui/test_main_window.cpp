@@ -291,6 +291,23 @@ private Q_SLOTS:
         QCOMPARE(m_form->BitBtn1->y(), 230);
     }
 
+    void design_size_shows_recipients_and_result_whole() {
+        m_form->show();
+        m_form->resize(376, 494);
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        const QString name = u"영업:박지민"_s;
+        m_form->ListBox2->addItem(name);
+        // The list follows its panel, not the panel's width before the splitter settled.
+        QTRY_COMPARE(m_form->ListBox2->width(), m_form->Panel4->width());
+        QVERIFY(m_form->Panel4->width() >= 79);
+        const QFontMetrics list_font(m_form->ListBox2->font());
+        QVERIFY(m_form->ListBox2->viewport()->width() >= list_font.horizontalAdvance(name));
+        const QString result = u"[MSG] 영업:박지민, 개발:Lee,"_s;
+        m_form->Memo3->setPlainText(result);
+        const QFontMetrics result_font(m_form->Memo3->font());
+        QVERIFY(m_form->Memo3->viewport()->width() >= result_font.horizontalAdvance(result));
+    }
+
     void splitter_minimums() {
         m_form->show();
         m_form->UpperSplit->setSizes({40, 300});
