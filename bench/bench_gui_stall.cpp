@@ -1,6 +1,7 @@
 // How long the main window's event loop can go unanswered while it works: while a send reaches
 // 30 recipients of which 20 cannot be reached, and while 1,000 messages arrive in a burst.
-// A 1 ms timer measures the gaps between its firings; the idle window is the baseline.
+// A 1 ms timer measures the gaps between its firings; the idle window is the baseline. Each gap is
+// also measured in the GUI thread's own CPU time, which a busy machine's scheduler does not inflate.
 // Loopback only: the window's copy is 127.0.60.2, its peers 127.0.60.3-12, the unreachable
 // recipients 127.0.61.x (nothing listens there, so every connect is refused).
 #include "gui/main_window.h"
@@ -16,10 +17,12 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <arpa/inet.h>
 #include <cstdio>
+#include <ctime>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -29,19 +32,32 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Wall-clock gaps include time the scheduler gave to other processes; the thread's own CPU time
+// within the longest gap tells how much of it the window spent working.
+double thread_cpu_ns() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e9 + double(ts.tv_nsec);
+}
+
 class StallMeter {
 public:
     StallMeter() {
         m_timer.setInterval(1);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             const qint64 now = m_clock.nsecsElapsed();
-            if (m_last >= 0)
+            const double cpu = thread_cpu_ns();
+            if (m_last >= 0) {
                 m_max = std::max(m_max, now - m_last);
+                m_max_cpu = std::max(m_max_cpu, cpu - m_last_cpu);
+            }
             m_last = now;
+            m_last_cpu = cpu;
         });
     }
     void start() {
         m_max = 0;
+        m_max_cpu = 0;
         m_last = -1;
         m_clock.start();
         m_timer.start();
@@ -50,12 +66,16 @@ public:
         m_timer.stop();
         return double(m_max) / 1e6;
     }
+    // The most CPU time the GUI thread spent between two turns of its loop, in the last run.
+    double busy_ms() const { return m_max_cpu / 1e6; }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = -1;
     qint64 m_max = 0;
+    double m_last_cpu = 0;
+    double m_max_cpu = 0;
 };
 
 void run_until(const std::function<bool()>& done, int timeout_ms) {
@@ -156,6 +176,8 @@ void large_network(StallMeter& meter) {
     form.set_identity(big.own_identity());
     form.attach_messenger(&big);
     form.show();
+    // As after the first tick: the start-up progress bar is gone (its busy animation would be measured).
+    form.ProgressBar1->hide();
     run_until([] { return false; }, 200);
 
     meter.start();
@@ -166,6 +188,7 @@ void large_network(StallMeter& meter) {
     run_until([&] { return form.ListBox9->count() >= kUsers + 1 && !big.searching(); }, 30000);
     const qint64 listed_ms = t.elapsed();
     const double stall = meter.stop_ms();
+    const double busy = meter.busy_ms();
     answers.join();
     const int listed = form.ListBox9->count();
 
@@ -176,9 +199,9 @@ void large_network(StallMeter& meter) {
     t.restart();
     form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(u"ALL"_s));
     const double back_ms = double(t.nsecsElapsed()) / 1e6;
-    std::printf("10,160 users         listed %d of %d in %lld ms, longest stall %.2f ms; group filter %.2f ms "
-                "(%d users), back to ALL %.2f ms\n",
-                listed, kUsers + 1, static_cast<long long>(listed_ms), stall, filter_ms, in_group, back_ms);
+    std::printf("10,160 users         listed %d of %d in %lld ms, longest stall %.2f ms (on the CPU %.2f ms); group "
+                "filter %.2f ms (%d users), back to ALL %.2f ms\n",
+                listed, kUsers + 1, static_cast<long long>(listed_ms), stall, busy, filter_ms, in_group, back_ms);
 }
 
 } // namespace
@@ -218,11 +241,14 @@ int main(int argc, char** argv) {
     form.Edit2->setText(me.own_identity());
     form.attach_messenger(&me);
     form.show();
+    // As after the first tick: the start-up progress bar is gone (its busy animation would be measured).
+    form.ProgressBar1->hide();
 
     StallMeter meter;
     meter.start();
     run_until([] { return false; }, 1000);
     const double idle = meter.stop_ms();
+    const double idle_busy = meter.busy_ms();
 
     // Find the peers, then send to them and to 20 addresses nobody answers.
     bool searched = false;
@@ -242,6 +268,7 @@ int main(int argc, char** argv) {
     form.send_action();
     run_until([&] { return sent; }, 120000);
     const double send_stall = meter.stop_ms();
+    const double send_busy = meter.busy_ms();
     const qint64 send_ms = send_time.elapsed();
 
     // 1,000 messages in a burst.
@@ -256,6 +283,7 @@ int main(int argc, char** argv) {
     std::thread sender(burst, 1000, text, "127.0.60.2");
     run_until([&] { return arrived >= 1000; }, 120000);
     const double burst_stall = meter.stop_ms();
+    const double burst_busy = meter.busy_ms();
     const qint64 burst_ms = burst_time.elapsed();
     sender.join();
 
@@ -269,13 +297,12 @@ int main(int argc, char** argv) {
     lone.set_own_identity(u"Bench:Lone"_s);
     const double headless_direct = direct_arrivals_ms(lone, 1000, message);
 
-    std::printf("idle window          longest stall %7.2f ms\n", idle);
-    std::printf("send to 30 (20 fail) longest stall %7.2f ms (%.1fx idle), send took %lld ms, result: %s\n", send_stall,
-                send_stall / std::max(idle, 0.001), static_cast<long long>(send_ms),
-                qPrintable(me.last_result_line().left(60)));
-    std::printf("1000-message burst   longest stall %7.2f ms (%.1fx idle), %d arrived in %lld ms, list %d -> %d\n",
-                burst_stall, burst_stall / std::max(idle, 0.001), burst_arrived, static_cast<long long>(burst_ms),
-                before, burst_list);
+    std::printf("idle window          longest stall %7.2f ms (on the CPU %.2f ms)\n", idle, idle_busy);
+    std::printf("send to 30 (20 fail) longest stall %7.2f ms (on the CPU %.2f ms), send took %lld ms, result: %s\n",
+                send_stall, send_busy, static_cast<long long>(send_ms), qPrintable(me.last_result_line().left(60)));
+    std::printf(
+        "1000-message burst   longest stall %7.2f ms (on the CPU %.2f ms), %d arrived in %lld ms, list %d -> %d\n",
+        burst_stall, burst_busy, burst_arrived, static_cast<long long>(burst_ms), before, burst_list);
     std::printf("burst over TCP        window %.3f ms/message, headless %.3f ms/message (same sender)\n",
                 double(burst_ms) / 1000.0, double(headless_ms) / 1000.0);
     std::printf("arrival path         window %.3f ms/message, headless %.3f ms/message (processing called directly)\n",

@@ -194,6 +194,7 @@ void TForm1::build_user_panel() {
     ListBox9 = new QListWidget(Panel2);
     ListBox9->setObjectName(u"ListBox9"_s);
     ListBox9->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListBox9->setUniformItemSizes(true); // ten thousand users lay out without measuring each
     ListBox9->setContextMenuPolicy(Qt::CustomContextMenu);
     {
         auto* top = new QHBoxLayout;
