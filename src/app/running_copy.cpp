@@ -76,6 +76,8 @@ void RunningCopy::start_now() {
     m_state = read_startup_state(QDir::currentPath());
     m_messenger = std::make_unique<Messenger>(QDir::currentPath());
     configure_messenger(*m_messenger, m_state, m_options.bind);
+    m_history = std::make_unique<HistoryIndexer>(QDir::currentPath());
+    connect(m_messenger.get(), &Messenger::logged, m_history.get(), &HistoryIndexer::logged);
     m_channel = new InstanceServer(this);
     connect(m_channel, &InstanceServer::request, this, &RunningCopy::serve);
     QString error;

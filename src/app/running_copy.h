@@ -3,6 +3,7 @@
 #include "app/instance_channel.h"
 #include "app/options.h"
 #include "app/startup.h"
+#include "history/history_indexer.h"
 #include "net/messenger.h"
 
 #include <QObject>
@@ -26,6 +27,8 @@ public:
     // Asks a running copy to leave, then reads the settings and starts; emits started().
     void launch();
     Messenger* messenger() const { return m_messenger.get(); }
+    // Keeps history.db current with what the messenger logs.
+    HistoryIndexer* history() const { return m_history.get(); }
     StartupState& state() { return m_state; }
 
     // The exit steps: the leave datagram, then the listeners and the channel close. Idempotent.
@@ -45,6 +48,7 @@ private:
     Options m_options;
     StartupState m_state;
     std::unique_ptr<Messenger> m_messenger;
+    std::unique_ptr<HistoryIndexer> m_history;
     InstanceServer* m_channel = nullptr;
     bool m_shut_down = false;
 };

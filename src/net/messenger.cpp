@@ -377,7 +377,7 @@ void Messenger::process_message(const QString& text, const QString& address) {
 
     QStringList logged = lines;
     logged[0] += u'[' + address + u']';
-    note_write(append_log(m_data_dir, now.date(), received_log_entry(logged)), log_path(m_data_dir, now.date()));
+    log_entry(now.date(), received_log_entry(logged));
 
     Q_EMIT sound_requested(!m_state.beep_disable, m_state.WAV_FILE == u"0" ? QString() : m_state.WAV_FILE);
     ++f.new_msg_count;
@@ -390,6 +390,13 @@ void Messenger::process_message(const QString& text, const QString& address) {
     }
     if (!f.popup_blocked)
         Q_EMIT foreground_requested();
+}
+
+void Messenger::log_entry(const QDate& day, const QByteArray& entry) {
+    const bool ok = append_log(m_data_dir, day, entry);
+    note_write(ok, log_path(m_data_dir, day));
+    if (ok)
+        Q_EMIT logged(day, QFileInfo(log_path(m_data_dir, day)).size());
 }
 
 // ---------------------------------------------------------------- sending
@@ -516,9 +523,7 @@ void Messenger::finish_send() {
         Q_EMIT counters_changed();
     }
     const QDate today = Clock::current().date();
-    note_write(
-        append_log(m_data_dir, today, sent_log_entry(job->last_text, job->reached_names, !job->attach_path.isEmpty())),
-        log_path(m_data_dir, today));
+    log_entry(today, sent_log_entry(job->last_text, job->reached_names, !job->attach_path.isEmpty()));
     m_last_result_line = split_lines(m_result_text).value(0);
     outcome.result_line = m_last_result_line;
     if (!job->attach_path.isEmpty()) {

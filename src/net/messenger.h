@@ -5,6 +5,7 @@
 #include "messaging/user_directory.h"
 #include "program_state.h"
 
+#include <QDate>
 #include <QHostAddress>
 #include <QObject>
 #include <QStringList>
@@ -144,6 +145,9 @@ Q_SIGNALS:
     void popup_requested();                        // bring the main window up (no mode forbids it)
     void foreground_requested();
     void message_arrived(const cw::ArrivedMessage& message);
+    // An entry was appended to the day's log, which now holds `size` bytes (the history index
+    // reads it from there).
+    void logged(const QDate& day, qint64 size);
     void sound_requested(bool beep, const QString& wav_file); // wav_file empty: none
     void counters_changed();                                  // new_msg_count, store sizes and indexes
     void modes_changed();                                     // absent, auto-forward, no-popup
@@ -176,6 +180,7 @@ private:
     bool start_file_transfer(const QString& path, const QString& name, const QStringList& reached);
     void set_result(const QString& text);
     void note_write(bool ok, const QString& path);
+    void log_entry(const QDate& day, const QByteArray& entry);
     QString dial_address(const QString& address) const;
     QHostAddress listen_address() const;
 

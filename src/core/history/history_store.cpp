@@ -1,0 +1,428 @@
+#include "history/history_store.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace cw {
+namespace {
+
+constexpr int kSchemaVersion = 1;
+
+QAtomicInt g_connections;
+
+int day_number(const QDate& d) {
+    return d.year() * 10000 + d.month() * 100 + d.day();
+}
+const QString kAt = u"yyyy-MM-dd hh:mm"_s;
+
+QString like_pattern(QString text) {
+    text.replace(u'\\', u"\\\\"_s).replace(u'%', u"\\%"_s).replace(u'_', u"\\_"_s);
+    return u'%' + text + u'%';
+}
+
+bool exec(QSqlDatabase& db, const QString& sql) {
+    QSqlQuery q(db);
+    return q.exec(sql);
+}
+
+// Writers take the lock at the start, so that two processes catching up with the same log
+// (the running copy and the command-line tool) wait for each other instead of both reading it.
+bool begin(QSqlDatabase& db) {
+    return exec(db, u"BEGIN IMMEDIATE"_s);
+}
+bool commit(QSqlDatabase& db) {
+    if (exec(db, u"COMMIT"_s))
+        return true;
+    exec(db, u"ROLLBACK"_s);
+    return false;
+}
+void rollback(QSqlDatabase& db) {
+    exec(db, u"ROLLBACK"_s);
+}
+
+} // namespace
+
+HistoryStore::HistoryStore(const QString& data_dir)
+    : m_data_dir(data_dir), m_connection(u"cw-history-%1"_s.arg(g_connections.fetchAndAddRelaxed(1))) {}
+
+HistoryStore::~HistoryStore() {
+    if (QSqlDatabase::contains(m_connection)) {
+        QSqlDatabase::database(m_connection, false).close();
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+}
+
+QString HistoryStore::path() const {
+    return m_data_dir + u"/history.db"_s;
+}
+
+bool HistoryStore::check() const {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
+    if (!q.exec(u"PRAGMA quick_check"_s) || !q.next() || q.value(0).toString() != u"ok")
+        return false;
+    if (!q.exec(u"PRAGMA user_version"_s) || !q.next())
+        return false;
+    const int version = q.value(0).toInt();
+    if (version == 0) // a file that never got its tables: made here, or left half made
+        return true;
+    return version == kSchemaVersion;
+}
+
+void HistoryStore::move_aside() {
+    const QString p = path();
+    for (const QString& suffix : {u""_s, u"-wal"_s, u"-shm"_s}) {
+        QFile::remove(p + u".damaged"_s + suffix);
+        QFile::rename(p + suffix, p + u".damaged"_s + suffix);
+        QFile::remove(p + suffix);
+    }
+}
+
+bool HistoryStore::open() {
+    m_open = false;
+    m_made_anew = !QFile::exists(path());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QSqlDatabase db = QSqlDatabase::contains(m_connection) ? QSqlDatabase::database(m_connection, false)
+                                                               : QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
+        db.setDatabaseName(path());
+        if (db.open() && check() && create_schema()) {
+            m_open = true;
+            return true;
+        }
+        db.close();
+        move_aside();
+        m_made_anew = true;
+    }
+    return false;
+}
+
+bool HistoryStore::create_schema() {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    exec(db, u"PRAGMA journal_mode=WAL"_s);
+    exec(db, u"PRAGMA synchronous=NORMAL"_s);
+    exec(db, u"PRAGMA busy_timeout=5000"_s);
+    QSqlQuery q(db);
+    if (!q.exec(u"PRAGMA user_version"_s) || !q.next())
+        return false;
+    if (q.value(0).toInt() == kSchemaVersion) {
+        m_full_text = q.exec(u"SELECT 1 FROM sqlite_master WHERE name = 'msg_fts'"_s) && q.next();
+        return true;
+    }
+    const QStringList tables = {
+        u"CREATE TABLE IF NOT EXISTS entries(id INTEGER PRIMARY KEY, day INTEGER NOT NULL, at TEXT NOT NULL,"
+        " sent INTEGER NOT NULL, sender TEXT, people TEXT, attachment TEXT, body TEXT, result TEXT)"_s,
+        u"CREATE INDEX IF NOT EXISTS entries_day ON entries(day, id)"_s,
+        u"CREATE TABLE IF NOT EXISTS people(person TEXT NOT NULL, day INTEGER NOT NULL, entry INTEGER NOT NULL,"
+        " PRIMARY KEY(person, day, entry)) WITHOUT ROWID"_s,
+        u"CREATE INDEX IF NOT EXISTS people_entry ON people(entry)"_s,
+        u"CREATE TABLE IF NOT EXISTS persons(person TEXT PRIMARY KEY, n INTEGER NOT NULL, last TEXT NOT NULL)"_s,
+        // Bytes of each day's log already read: the index follows a log by reading on from there.
+        u"CREATE TABLE IF NOT EXISTS files(day INTEGER PRIMARY KEY, size INTEGER NOT NULL)"_s,
+    };
+    if (!begin(db))
+        return false;
+    for (const QString& sql : tables) {
+        if (!q.exec(sql)) {
+            rollback(db);
+            return false;
+        }
+    }
+    // Debian's SQLite has FTS5 with the trigram tokenizer; a build without it searches by LIKE.
+    m_full_text = q.exec(u"CREATE VIRTUAL TABLE IF NOT EXISTS msg_fts USING fts5(people, attachment, body,"
+                         " tokenize='trigram')"_s);
+    if (!q.exec(u"PRAGMA user_version = %1"_s.arg(kSchemaVersion))) {
+        rollback(db);
+        return false;
+    }
+    return commit(db);
+}
+
+bool HistoryStore::drop_day(int day) {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
+    if (m_full_text) {
+        q.prepare(u"DELETE FROM msg_fts WHERE rowid IN (SELECT id FROM entries WHERE day = ?)"_s);
+        q.addBindValue(day);
+        if (!q.exec())
+            return false;
+    }
+    for (const QString& sql : {u"DELETE FROM people WHERE day = ?"_s, u"DELETE FROM entries WHERE day = ?"_s,
+                               u"DELETE FROM files WHERE day = ?"_s}) {
+        q.prepare(sql);
+        q.addBindValue(day);
+        if (!q.exec())
+            return false;
+    }
+    // Rare (a log cut short or removed): count the conversations again from what is left.
+    return q.exec(u"DELETE FROM persons"_s) &&
+           q.exec(u"INSERT INTO persons(person, n, last) SELECT p.person, COUNT(*), MAX(e.at)"
+                  " FROM people p JOIN entries e ON e.id = p.entry GROUP BY p.person"_s);
+}
+
+int HistoryStore::read_log(const QDate& day, qint64 from, qint64 to) {
+    QFile f(m_data_dir + u"/log/"_s + day.toString(u"yyyyMMdd"_s) + u".txt"_s);
+    if (!f.open(QIODevice::ReadOnly) || (from > 0 && !f.seek(from)))
+        return 0;
+    const QByteArray bytes = f.read(to - from);
+    const QList<LogEntry> entries = parse_log(bytes, day, from);
+    const int dn = day_number(day);
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery entry(db), person(db), persons(db), fts(db), file(db);
+    entry.prepare(u"INSERT INTO entries(day, at, sent, sender, people, attachment, body, result)"
+                  " VALUES(?, ?, ?, ?, ?, ?, ?, ?)"_s);
+    person.prepare(u"INSERT OR IGNORE INTO people(person, day, entry) VALUES(?, ?, ?)"_s);
+    persons.prepare(u"INSERT INTO persons(person, n, last) VALUES(?, 1, ?)"
+                    " ON CONFLICT(person) DO UPDATE SET n = n + 1, last = MAX(last, excluded.last)"_s);
+    fts.prepare(u"INSERT INTO msg_fts(rowid, people, attachment, body) VALUES(?, ?, ?, ?)"_s);
+    for (const LogEntry& e : entries) {
+        const QString at = e.at.toString(kAt);
+        const QString people = e.people.join(u'\n');
+        entry.addBindValue(dn);
+        entry.addBindValue(at);
+        entry.addBindValue(e.sent ? 1 : 0);
+        entry.addBindValue(e.sender);
+        entry.addBindValue(people);
+        entry.addBindValue(e.attachment);
+        entry.addBindValue(e.body);
+        entry.addBindValue(e.result);
+        if (!entry.exec())
+            return -1;
+        const qint64 id = entry.lastInsertId().toLongLong();
+        for (const QString& p : e.people) {
+            person.addBindValue(p);
+            person.addBindValue(dn);
+            person.addBindValue(id);
+            persons.addBindValue(p);
+            persons.addBindValue(at);
+            if (!person.exec() || !persons.exec())
+                return -1;
+        }
+        if (m_full_text) {
+            fts.addBindValue(id);
+            fts.addBindValue(people);
+            fts.addBindValue(e.attachment);
+            fts.addBindValue(e.body);
+            if (!fts.exec())
+                return -1;
+        }
+    }
+    // What was read up to the last whole entry; the rest is read with what follows it.
+    file.prepare(u"INSERT OR REPLACE INTO files(day, size) VALUES(?, ?)"_s);
+    file.addBindValue(dn);
+    file.addBindValue(from + bytes.size());
+    return file.exec() ? int(entries.size()) : -1;
+}
+
+int HistoryStore::index_logs(const QList<QPair<QDate, qint64>>& logged) {
+    if (!m_open)
+        return -1;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!begin(db))
+        return -1;
+    const int added = index_locked(logged);
+    if (added < 0) {
+        rollback(db);
+        return -1;
+    }
+    return commit(db) ? added : -1;
+}
+
+int HistoryStore::index_locked(const QList<QPair<QDate, qint64>>& logged) {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    int added = 0;
+    QSqlQuery q(db);
+    q.prepare(u"SELECT size FROM files WHERE day = ?"_s);
+    for (const auto& [day, end] : logged) {
+        q.addBindValue(day_number(day));
+        if (!q.exec())
+            return -1;
+        const bool seen = q.next();
+        const qint64 known = seen ? q.value(0).toLongLong() : 0;
+        q.finish();
+        // Already read (a sync got there first); a file cut short is sync()'s to find.
+        if (seen && end <= known)
+            continue;
+        const int n = read_log(day, known, end);
+        if (n < 0)
+            return -1;
+        added += n;
+    }
+    return added;
+}
+
+int HistoryStore::sync() {
+    if (!m_open)
+        return -1;
+    QList<QPair<QDate, qint64>> logged;
+    const QFileInfoList files = QDir(m_data_dir + u"/log"_s).entryInfoList({u"*.txt"_s}, QDir::Files, QDir::Name);
+    for (const QFileInfo& fi : files) {
+        const QDate day = log_file_day(fi.fileName());
+        if (day.isValid())
+            logged.append({day, fi.size()});
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!begin(db))
+        return -1;
+    QSqlQuery q(db);
+    QHash<int, qint64> known;
+    if (!q.exec(u"SELECT day, size FROM files"_s)) {
+        rollback(db);
+        return -1;
+    }
+    while (q.next())
+        known.insert(q.value(0).toInt(), q.value(1).toLongLong());
+    q.finish();
+    QHash<int, qint64> sizes;
+    for (const auto& [day, size] : logged)
+        sizes.insert(day_number(day), size);
+    for (auto it = known.cbegin(); it != known.cend(); ++it) {
+        // A log removed, cut short or replaced by a smaller one: its entries go, and it is read again.
+        if (sizes.value(it.key(), -1) >= it.value())
+            continue;
+        if (!drop_day(it.key())) {
+            rollback(db);
+            return -1;
+        }
+    }
+    logged.erase(std::remove_if(logged.begin(), logged.end(),
+                                [&](const auto& l) { return known.value(day_number(l.first), -1) == l.second; }),
+                 logged.end());
+    const int added = index_locked(logged);
+    if (added < 0) {
+        rollback(db);
+        return -1;
+    }
+    return commit(db) ? added : -1;
+}
+
+int HistoryStore::rebuild() {
+    if (!m_open)
+        return -1;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
+    if (!begin(db))
+        return -1;
+    QStringList wipe = {u"DELETE FROM people"_s, u"DELETE FROM persons"_s, u"DELETE FROM entries"_s,
+                        u"DELETE FROM files"_s};
+    if (m_full_text)
+        wipe.append(u"DELETE FROM msg_fts"_s);
+    for (const QString& sql : wipe) {
+        if (!q.exec(sql)) {
+            rollback(db);
+            return -1;
+        }
+    }
+    if (!commit(db))
+        return -1;
+    return sync();
+}
+
+QString HistoryStore::where(const HistoryQuery& query, QVariantList* values) const {
+    QStringList conditions;
+    if (!query.with.isEmpty()) {
+        conditions.append(u"e.id IN (SELECT entry FROM people WHERE person = ?)"_s);
+        values->append(query.with);
+    }
+    if (query.since.isValid()) {
+        conditions.append(u"e.day >= ?"_s);
+        values->append(day_number(query.since));
+    }
+    if (!query.search.isEmpty()) {
+        // The trigram index finds pieces of three characters or more; shorter ones (many Korean
+        // words have two syllables) are looked for by LIKE over the same text.
+        if (m_full_text && query.search.size() >= 3) {
+            QString phrase = query.search;
+            phrase.replace(u'"', u"\"\""_s);
+            conditions.append(u"e.id IN (SELECT rowid FROM msg_fts WHERE msg_fts MATCH ?)"_s);
+            values->append(u'"' + phrase + u'"');
+        } else {
+            const QString from = m_full_text ? u"msg_fts"_s : u"entries"_s;
+            const QString key = m_full_text ? u"rowid"_s : u"id"_s;
+            conditions.append(u"e.id IN (SELECT %1 FROM %2 WHERE body LIKE ? ESCAPE '\\' OR people LIKE ?"
+                              " ESCAPE '\\' OR attachment LIKE ? ESCAPE '\\')"_s.arg(key, from));
+            const QString pattern = like_pattern(query.search);
+            *values << pattern << pattern << pattern;
+        }
+    }
+    return conditions.isEmpty() ? QString() : u" WHERE "_s + conditions.join(u" AND "_s);
+}
+
+QList<HistoryItem> HistoryStore::select(const QString& sql, const QVariantList& values) const {
+    QList<HistoryItem> items;
+    if (!m_open)
+        return items;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        return items;
+    while (q.next()) {
+        HistoryItem it;
+        it.id = q.value(0).toLongLong();
+        it.at = QDateTime::fromString(q.value(1).toString(), kAt);
+        it.sent = q.value(2).toInt() != 0;
+        it.sender = q.value(3).toString();
+        it.people = q.value(4).toString().split(u'\n', Qt::SkipEmptyParts);
+        it.attachment = q.value(5).toString();
+        it.body = q.value(6).toString();
+        it.result = q.value(7).toString();
+        items.append(it);
+    }
+    return items;
+}
+
+namespace {
+const QString kColumns = u"SELECT e.id, e.at, e.sent, e.sender, e.people, e.attachment, e.body, e.result"
+                         " FROM entries e"_s;
+}
+
+QList<HistoryItem> HistoryStore::find(const HistoryQuery& query, int offset, int limit) const {
+    QVariantList values;
+    const QString sql = kColumns + where(query, &values) + u" ORDER BY e.day, e.id LIMIT ? OFFSET ?"_s;
+    values << limit << offset;
+    return select(sql, values);
+}
+
+QList<HistoryItem> HistoryStore::latest(const HistoryQuery& query, int limit) const {
+    QVariantList values;
+    const QString sql = kColumns + where(query, &values) + u" ORDER BY e.day DESC, e.id DESC LIMIT ?"_s;
+    values << limit;
+    QList<HistoryItem> items = select(sql, values);
+    std::reverse(items.begin(), items.end());
+    return items;
+}
+
+int HistoryStore::count(const HistoryQuery& query) const {
+    if (!m_open)
+        return 0;
+    QVariantList values;
+    const QString sql = u"SELECT COUNT(*) FROM entries e"_s + where(query, &values);
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(sql);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    return q.exec() && q.next() ? q.value(0).toInt() : 0;
+}
+
+QList<Conversation> HistoryStore::conversations() const {
+    QList<Conversation> list;
+    if (!m_open)
+        return list;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!q.exec(u"SELECT person, n, last FROM persons ORDER BY last DESC, person"_s))
+        return list;
+    while (q.next())
+        list.append({q.value(0).toString(), q.value(1).toInt(), QDateTime::fromString(q.value(2).toString(), kAt)});
+    return list;
+}
+
+} // namespace cw

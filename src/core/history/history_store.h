@@ -1,0 +1,98 @@
+#pragma once
+
+#include "history/log_entries.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace cw {
+
+// One indexed log entry.
+struct HistoryItem {
+    qint64 id = 0;
+    QDateTime at;
+    bool sent = false;
+    QString sender;
+    QStringList people;
+    QString attachment;
+    QString body;
+    QString result;
+};
+
+// Someone the user exchanged messages with.
+struct Conversation {
+    QString person;
+    int count = 0;
+    QDateTime last;
+};
+
+// Which entries a query asks for; every part left empty matches all.
+struct HistoryQuery {
+    QString with;   // a person (sender, or one of a send's recipients)
+    QString search; // a piece of the text, the attachment's name or a person's name
+    QDate since;    // the first day
+};
+
+// The message history index: history.db in the data folder, an SQLite file built from the daily
+// logs. The logs stay the record; the index can always be thrown away and built again. One object
+// is one connection, to be used on the thread that opened it; several may be open on one file
+// (one writer at a time, readers alongside).
+class HistoryStore {
+public:
+    explicit HistoryStore(const QString& data_dir);
+    ~HistoryStore();
+    HistoryStore(const HistoryStore&) = delete;
+    HistoryStore& operator=(const HistoryStore&) = delete;
+
+    // Opens history.db, creating it when missing. A file that cannot be opened, fails SQLite's
+    // check or has another layout is moved aside (history.db.damaged) and an empty index made in
+    // its place; sync() then fills it. False only when not even a new file can be made.
+    bool open();
+    bool is_open() const { return m_open; }
+    // True when the file had to be made anew (missing, damaged or of another layout).
+    bool made_anew() const { return m_made_anew; }
+    // Substring search by the full-text index (trigram); false: by LIKE over the entries alone.
+    bool full_text() const { return m_full_text; }
+    QString path() const;
+
+    // Brings the index up to the log folder: new days and grown files are read from where the
+    // index left them, shorter or replaced files are read again, removed ones are dropped.
+    // Returns the number of entries added, -1 on a database error.
+    int sync();
+    // Reads the log of each day up to the given byte length (what was logged so far), in one
+    // transaction. Returns the entries added, -1 on a database error.
+    int index_logs(const QList<QPair<QDate, qint64>>& logged);
+    // Empties the index and reads every log again.
+    int rebuild();
+
+    // Entries matching the query, oldest first, skipping `offset` of them; at most `limit`.
+    QList<HistoryItem> find(const HistoryQuery& query, int offset, int limit) const;
+    // The newest `limit` entries matching the query, oldest first.
+    QList<HistoryItem> latest(const HistoryQuery& query, int limit) const;
+    int count(const HistoryQuery& query) const;
+    // Everyone in the index, the most recent conversation first.
+    QList<Conversation> conversations() const;
+
+private:
+    bool create_schema();
+    bool check() const;
+    void move_aside();
+    int index_locked(const QList<QPair<QDate, qint64>>& logged);
+    int read_log(const QDate& day, qint64 from, qint64 to);
+    bool drop_day(int day);
+    QString where(const HistoryQuery& query, QVariantList* values) const;
+    QList<HistoryItem> select(const QString& sql, const QVariantList& values) const;
+
+    QString m_data_dir;
+    QString m_connection;
+    bool m_open = false;
+    bool m_made_anew = false;
+    bool m_full_text = false;
+};
+
+} // namespace cw
