@@ -52,7 +52,7 @@ private Q_SLOTS:
             QCOMPARE(finished[0][0].value<cw::SendOutcome>().reached_names, QStringList{u"Lee"_s});
         }
         QTRY_COMPARE(indexed(lee_dir.path(), {u"영업:김철수"_s, {}, {}}), 2);
-        QVERIFY(!lee_updated.isEmpty());
+        QTRY_VERIFY(!lee_updated.isEmpty());
         QCOMPARE(indexed(lee_dir.path(), {{}, u"회의"_s, {}}), 1);
         QCOMPARE(indexed(lee_dir.path(), {{}, u"챙겨 오세"_s, {}}), 1);
         // The sender's side: both sends, to Lee, with their results.
