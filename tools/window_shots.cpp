@@ -14,11 +14,13 @@
 #include "gui/memorial_window.h"
 #include "gui/my_messages_window.h"
 #include "gui/send_to_ip_window.h"
+#include "gui/setup_window.h"
 #include "settings/language_table.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
@@ -96,18 +98,40 @@ int main(int argc, char** argv) {
     memorial.dress();
     cw::TForm17 intro(data.path());
     intro.dress();
-    QList<QWidget*> windows{&main,     &about, &groups,    &chars,     &diary,      &day_memo,
-                            &memorial, &intro, main.Form3, main.Form9, main.Form10, main.Form11};
+    QFile networks(data.filePath(u"networks.txt"_s));
+    if (networks.open(QIODevice::WriteOnly))
+        networks.write("Sales:Kim\r\nA\r\n");
+    networks.close();
+    cw::TForm5 setup(main, data.path());
+    setup.create();
+    QList<QWidget*> windows{&main,  &about, &groups,    &chars,     &diary,      &day_memo,  &memorial,
+                            &intro, &setup, main.Form3, main.Form9, main.Form10, main.Form11};
     QStringList problems;
     for (QWidget* w : windows) {
         if (!w)
             continue;
         w->show();
         QApplication::processEvents();
-        const QString file = out + u'/' + lang + u'-' + w->objectName() + u".png"_s;
-        if (!w->grab().save(file))
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-        problems << cut_off(w);
+        const auto shoot = [&](const QString& suffix) {
+            const QString file = out + u'/' + lang + u'-' + w->objectName() + suffix + u".png"_s;
+            if (!w->grab().save(file))
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+            problems << cut_off(w);
+        };
+        shoot(QString());
+        // Every other page too: the check sees only what is shown.
+        for (QTabWidget* t : w->findChildren<QTabWidget*>()) {
+            const int shown = t->currentIndex();
+            for (int i = 0; i < t->count(); ++i) {
+                if (i == shown)
+                    continue;
+                t->setCurrentIndex(i);
+                QApplication::processEvents();
+                const QString page = t->widget(i)->objectName();
+                shoot(u'-' + (page.isEmpty() ? u"page"_s + QString::number(i) : page));
+            }
+            t->setCurrentIndex(shown);
+        }
         w->hide();
     }
     for (const QString& p : problems)

@@ -137,6 +137,7 @@ TForm5::TForm5(TForm1& form, const QString& data_dir) : QDialog(&form), m_form(f
 
 void TForm5::build() {
     PageControl1 = named(new QTabWidget(this), "PageControl1");
+    PageControl1->setUsesScrollButtons(false); // all six pages in sight: the window widens instead
     build_network_page();
     build_look_page();
     build_sound_page();
@@ -153,7 +154,7 @@ void TForm5::build() {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1, 1);
     layout->addLayout(buttons);
-    resize(420, 360);
+    resize(600, 400);
 }
 
 void TForm5::build_network_page() {
