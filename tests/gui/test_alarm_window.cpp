@@ -4,8 +4,10 @@
 #include "clock.h"
 #include "file_helpers.h"
 #include "gui/alarm_window.h"
+#include "gui/gui_helpers.h"
 #include "gui/main_window.h"
 #include "gui/notice_window.h"
+#include "net/daytime_fixture.h"
 #include "platform/dialogs.h"
 #include "platform/sound.h"
 #include "program_state.h"
@@ -31,52 +33,12 @@
 using namespace Qt::StringLiterals;
 using cw::TForm1;
 using cw::TForm2;
+using cwtest::DaytimeServer;
+using cwtest::FakeSetter;
+using cwtest::texts;
 
 namespace {
 const QString kServer = u"127.0.120.1"_s;
-
-class FakeSetter : public cw::ClockSetter {
-public:
-    QList<QDateTime> set;
-    QString refuse;
-    bool set_utc(const QDateTime& utc, QString* error) override {
-        if (!refuse.isEmpty()) {
-            *error = refuse;
-            return false;
-        }
-        set.append(utc);
-        return true;
-    }
-};
-
-// A Daytime server that answers every connection with the given bytes and closes it.
-class DaytimeServer : public QObject {
-public:
-    QByteArray answer;
-    int connections = 0;
-    bool listen() {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = m_server.nextPendingConnection()) {
-                ++connections;
-                s->write(answer);
-                s->disconnectFromHost();
-                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-        return m_server.listen(QHostAddress(kServer), 0);
-    }
-    quint16 port() const { return m_server.serverPort(); }
-
-private:
-    QTcpServer m_server;
-};
-
-QStringList texts(const QListWidget* list) {
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
 
 void select_only(QListWidget* list, const QList<int>& rows) {
     list->clearSelection();
@@ -473,7 +435,7 @@ private Q_SLOTS:
         QFETCH(QDateTime, set);
         DaytimeServer server;
         server.answer = answer;
-        QVERIFY(server.listen());
+        QVERIFY(server.listen(kServer));
         m_setter.refuse = refuse;
         auto w = make();
         // Entry 0 would be contacted by name and 1, 2 by address; here all three are our server.

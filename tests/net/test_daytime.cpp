@@ -2,6 +2,7 @@
 // The server is our own, on 127.0.27.1; the machine's clock is never touched.
 #include "clock.h"
 #include "net/daytime.h"
+#include "net/daytime_fixture.h"
 #include "settings/language_table.h"
 
 #include <QSignalSpy>
@@ -11,43 +12,12 @@
 #include <QTimeZone>
 
 using namespace Qt::StringLiterals;
+using cwtest::DaytimeServer;
+using cwtest::FakeSetter;
 
 namespace {
 const QString kServer = u"127.0.27.1"_s;
 
-class FakeSetter : public cw::ClockSetter {
-public:
-    QList<QDateTime> set;
-    QString refuse; // non-empty: refuse with this reason
-    bool set_utc(const QDateTime& utc, QString* error) override {
-        if (!refuse.isEmpty()) {
-            *error = refuse;
-            return false;
-        }
-        set.append(utc);
-        return true;
-    }
-};
-
-// Answers every connection with the given bytes and closes it.
-class DaytimeServer : public QObject {
-public:
-    QByteArray answer;
-    bool listen() {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = m_server.nextPendingConnection()) {
-                s->write(answer);
-                s->disconnectFromHost();
-                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-        return m_server.listen(QHostAddress(kServer), 0);
-    }
-    quint16 port() const { return m_server.serverPort(); }
-
-private:
-    QTcpServer m_server;
-};
 } // namespace
 
 class TestDaytime : public QObject {
@@ -104,7 +74,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         DaytimeServer server;
         server.answer = answer;
-        QVERIFY(server.listen());
+        QVERIFY(server.listen(kServer));
         FakeSetter setter;
         setter.refuse = refuse;
         cw::TimeSync sync(&setter);
