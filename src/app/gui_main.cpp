@@ -7,6 +7,7 @@
 #include "gui/calendar_window.h"
 #include "gui/day_memo_window.h"
 #include "gui/diary.h"
+#include "gui/history_link.h"
 #include "gui/intro_window.h"
 #include "gui/main_window.h"
 #include "gui/memorial_window.h"
@@ -128,6 +129,7 @@ int run_gui(const Options& options) {
         // The listeners come up with the window, before its creation routine.
         m.start();
         create_main_window(*form, copy);
+        form->history_link()->set_indexer(copy.history());
         // The creation order of the windows: intro settings, the today window on screen while
         // the rest loads, then the editors and, later, the calendar.
         diary = std::make_unique<Diary>(*form, copy.state().data_dir, copy.state().lang_name);

@@ -30,6 +30,7 @@ class QPrinter;
 namespace cw {
 
 class GlobalHotkey;
+class HistoryLink;
 class Messenger;
 struct ArrivedMessage;
 struct SendOutcome;
@@ -124,6 +125,8 @@ public:
     // Draws what the engine reports and hands it the user's actions.
     void attach_messenger(Messenger* messenger);
     Messenger* messenger() const { return m_messenger; }
+    // Unread counts per person and the history window (made with the messenger).
+    HistoryLink* history_link() const { return m_history_link; }
     void on_message_arrived(const ArrivedMessage& message);
     void on_send_finished(const SendOutcome& outcome);
     void send_action();
@@ -328,6 +331,7 @@ private:
     QWidget* m_viewer_tools = nullptr; // and its modes and tools, on a second row when narrow
     MessageStore* m_store = nullptr;
     Messenger* m_messenger = nullptr;
+    HistoryLink* m_history_link = nullptr;
     GlobalHotkey* m_hotkey = nullptr;
     bool m_in_layout = false;
     bool m_exiting = false;

@@ -3,6 +3,8 @@
 
 #include "gui/main_window.h"
 
+#include "gui/history_link.h"
+
 #include "gui/icon_window.h"
 #include "messaging/firewall_help.h"
 #include "messaging/message_text.h"
@@ -39,6 +41,7 @@ void TForm1::attach_messenger(Messenger* m) {
         show_received(m_store->recv_index);
     state().sent_view_fresh = m_store && !m_store->List2().isEmpty();
     attach_compose(m);
+    m_history_link = new HistoryLink(*this, m);
 }
 
 void TForm1::connect_messenger_views(Messenger* m) {

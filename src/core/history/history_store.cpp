@@ -103,10 +103,28 @@ bool HistoryStore::open() {
     return false;
 }
 
+bool HistoryStore::open_to_read() {
+    QSqlDatabase db = QSqlDatabase::contains(m_connection) ? QSqlDatabase::database(m_connection, false)
+                                                           : QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
+    db.setDatabaseName(path());
+    m_made_anew = false;
+    m_open = db.open();
+    if (m_open) {
+        exec(db, u"PRAGMA busy_timeout=5000"_s);
+        exec(db, u"PRAGMA cache_size=-32768"_s);
+        QSqlQuery q(db);
+        m_full_text = q.exec(u"SELECT 1 FROM sqlite_master WHERE name = 'msg_fts'"_s) && q.next();
+    }
+    return m_open;
+}
+
 bool HistoryStore::create_schema() {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     exec(db, u"PRAGMA journal_mode=WAL"_s);
-    exec(db, u"PRAGMA synchronous=NORMAL"_s);
+    // The index is a copy of the logs: after a crash it is checked and, if need be, made again.
+    exec(db, u"PRAGMA synchronous=OFF"_s);
+    exec(db, u"PRAGMA cache_size=-32768"_s);
+    exec(db, u"PRAGMA temp_store=MEMORY"_s);
     exec(db, u"PRAGMA busy_timeout=5000"_s);
     QSqlQuery q(db);
     if (!q.exec(u"PRAGMA user_version"_s) || !q.next())
@@ -121,8 +139,8 @@ bool HistoryStore::create_schema() {
         u"CREATE INDEX IF NOT EXISTS entries_day ON entries(day, id)"_s,
         u"CREATE TABLE IF NOT EXISTS people(person TEXT NOT NULL, day INTEGER NOT NULL, entry INTEGER NOT NULL,"
         " PRIMARY KEY(person, day, entry)) WITHOUT ROWID"_s,
-        u"CREATE INDEX IF NOT EXISTS people_entry ON people(entry)"_s,
-        u"CREATE TABLE IF NOT EXISTS persons(person TEXT PRIMARY KEY, n INTEGER NOT NULL, last TEXT NOT NULL)"_s,
+        u"CREATE TABLE IF NOT EXISTS persons(person TEXT PRIMARY KEY, n INTEGER NOT NULL, last TEXT NOT NULL,"
+        " last_id INTEGER NOT NULL)"_s,
         // Bytes of each day's log already read: the index follows a log by reading on from there.
         u"CREATE TABLE IF NOT EXISTS files(day INTEGER PRIMARY KEY, size INTEGER NOT NULL)"_s,
     };
@@ -162,7 +180,7 @@ bool HistoryStore::drop_day(int day) {
     }
     // Rare (a log cut short or removed): count the conversations again from what is left.
     return q.exec(u"DELETE FROM persons"_s) &&
-           q.exec(u"INSERT INTO persons(person, n, last) SELECT p.person, COUNT(*), MAX(e.at)"
+           q.exec(u"INSERT INTO persons(person, n, last, last_id) SELECT p.person, COUNT(*), MAX(e.at), MAX(e.id)"
                   " FROM people p JOIN entries e ON e.id = p.entry GROUP BY p.person"_s);
 }
 
@@ -178,8 +196,9 @@ int HistoryStore::read_log(const QDate& day, qint64 from, qint64 to) {
     entry.prepare(u"INSERT INTO entries(day, at, sent, sender, people, attachment, body, result)"
                   " VALUES(?, ?, ?, ?, ?, ?, ?, ?)"_s);
     person.prepare(u"INSERT OR IGNORE INTO people(person, day, entry) VALUES(?, ?, ?)"_s);
-    persons.prepare(u"INSERT INTO persons(person, n, last) VALUES(?, 1, ?)"
-                    " ON CONFLICT(person) DO UPDATE SET n = n + 1, last = MAX(last, excluded.last)"_s);
+    persons.prepare(u"INSERT INTO persons(person, n, last, last_id) VALUES(?, 1, ?, ?)"
+                    " ON CONFLICT(person) DO UPDATE SET n = n + 1, last = MAX(last, excluded.last),"
+                    " last_id = MAX(last_id, excluded.last_id)"_s);
     fts.prepare(u"INSERT INTO msg_fts(rowid, people, attachment, body) VALUES(?, ?, ?, ?)"_s);
     for (const LogEntry& e : entries) {
         const QString at = e.at.toString(kAt);
@@ -201,6 +220,7 @@ int HistoryStore::read_log(const QDate& day, qint64 from, qint64 to) {
             person.addBindValue(id);
             persons.addBindValue(p);
             persons.addBindValue(at);
+            persons.addBindValue(id);
             if (!person.exec() || !persons.exec())
                 return -1;
         }
@@ -324,10 +344,15 @@ int HistoryStore::rebuild() {
     return sync();
 }
 
-QString HistoryStore::where(const HistoryQuery& query, QVariantList* values) const {
+QString HistoryStore::where(const HistoryQuery& query, QVariantList* values, bool descending) const {
     QStringList conditions;
+    QString from = u" FROM entries e"_s;
+    QString order = u"e.day %1, e.id %1"_s;
     if (!query.with.isEmpty()) {
-        conditions.append(u"e.id IN (SELECT entry FROM people WHERE person = ?)"_s);
+        // One person's entries come in order from the people table's key, without a sort.
+        from = u" FROM people p JOIN entries e ON e.id = p.entry"_s;
+        order = u"p.day %1, p.entry %1"_s;
+        conditions.append(u"p.person = ?"_s);
         values->append(query.with);
     }
     if (query.since.isValid()) {
@@ -336,22 +361,29 @@ QString HistoryStore::where(const HistoryQuery& query, QVariantList* values) con
     }
     if (!query.search.isEmpty()) {
         // The trigram index finds pieces of three characters or more; shorter ones (many Korean
-        // words have two syllables) are looked for by LIKE over the same text.
+        // words have two syllables) are looked for by LIKE over the entries' text.
         if (m_full_text && query.search.size() >= 3) {
             QString phrase = query.search;
             phrase.replace(u'"', u"\"\""_s);
             conditions.append(u"e.id IN (SELECT rowid FROM msg_fts WHERE msg_fts MATCH ?)"_s);
             values->append(u'"' + phrase + u'"');
-        } else {
-            const QString from = m_full_text ? u"msg_fts"_s : u"entries"_s;
-            const QString key = m_full_text ? u"rowid"_s : u"id"_s;
-            conditions.append(u"e.id IN (SELECT %1 FROM %2 WHERE body LIKE ? ESCAPE '\\' OR people LIKE ?"
-                              " ESCAPE '\\' OR attachment LIKE ? ESCAPE '\\')"_s.arg(key, from));
+        } else if (std::any_of(query.search.cbegin(), query.search.cend(),
+                               [](QChar c) { return c.unicode() < 128 && c.isLetter(); })) {
+            // LIKE for the letters' case.
+            conditions.append(u"(e.body LIKE ? ESCAPE '\\' OR e.people LIKE ? ESCAPE '\\' OR e.attachment LIKE ?"
+                              " ESCAPE '\\')"_s);
             const QString pattern = like_pattern(query.search);
             *values << pattern << pattern << pattern;
+        } else {
+            // Hangul has no case: a plain substring test is several times quicker than LIKE.
+            conditions.append(u"(instr(e.body, ?) > 0 OR instr(e.people, ?) > 0 OR instr(e.attachment, ?) > 0)"_s);
+            *values << query.search << query.search << query.search;
         }
     }
-    return conditions.isEmpty() ? QString() : u" WHERE "_s + conditions.join(u" AND "_s);
+    if (conditions.isEmpty())
+        conditions.append(u"1"_s);
+    m_order = order.arg(descending ? u"DESC"_s : u"ASC"_s);
+    return from + u" WHERE "_s + conditions.join(u" AND "_s);
 }
 
 QList<HistoryItem> HistoryStore::select(const QString& sql, const QVariantList& values) const {
@@ -381,20 +413,19 @@ QList<HistoryItem> HistoryStore::select(const QString& sql, const QVariantList& 
 }
 
 namespace {
-const QString kColumns = u"SELECT e.id, e.at, e.sent, e.sender, e.people, e.attachment, e.body, e.result"
-                         " FROM entries e"_s;
+const QString kColumns = u"SELECT e.id, e.at, e.sent, e.sender, e.people, e.attachment, e.body, e.result"_s;
 }
 
 QList<HistoryItem> HistoryStore::find(const HistoryQuery& query, int offset, int limit) const {
     QVariantList values;
-    const QString sql = kColumns + where(query, &values) + u" ORDER BY e.day, e.id LIMIT ? OFFSET ?"_s;
+    const QString sql = kColumns + where(query, &values) + u" ORDER BY "_s + m_order + u" LIMIT ? OFFSET ?"_s;
     values << limit << offset;
     return select(sql, values);
 }
 
 QList<HistoryItem> HistoryStore::latest(const HistoryQuery& query, int limit) const {
     QVariantList values;
-    const QString sql = kColumns + where(query, &values) + u" ORDER BY e.day DESC, e.id DESC LIMIT ?"_s;
+    const QString sql = kColumns + where(query, &values, true) + u" ORDER BY "_s + m_order + u" LIMIT ?"_s;
     values << limit;
     QList<HistoryItem> items = select(sql, values);
     std::reverse(items.begin(), items.end());
@@ -405,7 +436,7 @@ int HistoryStore::count(const HistoryQuery& query) const {
     if (!m_open)
         return 0;
     QVariantList values;
-    const QString sql = u"SELECT COUNT(*) FROM entries e"_s + where(query, &values);
+    const QString sql = u"SELECT COUNT(*)"_s + where(query, &values);
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.prepare(sql);
     for (const QVariant& v : values)
@@ -413,12 +444,27 @@ int HistoryStore::count(const HistoryQuery& query) const {
     return q.exec() && q.next() ? q.value(0).toInt() : 0;
 }
 
+int HistoryStore::position(const HistoryQuery& query, qint64 id) const {
+    if (!m_open)
+        return -1;
+    QVariantList values;
+    QString sql = u"SELECT COUNT(*)"_s + where(query, &values);
+    sql += u" AND (e.day < (SELECT day FROM entries WHERE id = ?) OR (e.day = (SELECT day FROM entries WHERE id = ?)"
+           " AND e.id < ?))"_s;
+    values << id << id << id;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(sql);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    return q.exec() && q.next() ? q.value(0).toInt() : -1;
+}
+
 QList<Conversation> HistoryStore::conversations() const {
     QList<Conversation> list;
     if (!m_open)
         return list;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    if (!q.exec(u"SELECT person, n, last FROM persons ORDER BY last DESC, person"_s))
+    if (!q.exec(u"SELECT person, n, last FROM persons ORDER BY last DESC, last_id DESC"_s))
         return list;
     while (q.next())
         list.append({q.value(0).toString(), q.value(1).toInt(), QDateTime::fromString(q.value(2).toString(), kAt)});

@@ -53,6 +53,9 @@ public:
     // check or has another layout is moved aside (history.db.damaged) and an empty index made in
     // its place; sync() then fills it. False only when not even a new file can be made.
     bool open();
+    // Opens history.db only to read it, beside the connection that keeps it (no check, nothing
+    // made or moved): what the window does, so that opening it costs no scan of the file.
+    bool open_to_read();
     bool is_open() const { return m_open; }
     // True when the file had to be made anew (missing, damaged or of another layout).
     bool made_anew() const { return m_made_anew; }
@@ -75,6 +78,8 @@ public:
     // The newest `limit` entries matching the query, oldest first.
     QList<HistoryItem> latest(const HistoryQuery& query, int limit) const;
     int count(const HistoryQuery& query) const;
+    // The row of an entry among those matching the query (oldest first), or -1.
+    int position(const HistoryQuery& query, qint64 id) const;
     // Everyone in the index, the most recent conversation first.
     QList<Conversation> conversations() const;
 
@@ -85,7 +90,8 @@ private:
     int index_locked(const QList<QPair<QDate, qint64>>& logged);
     int read_log(const QDate& day, qint64 from, qint64 to);
     bool drop_day(int day);
-    QString where(const HistoryQuery& query, QVariantList* values) const;
+    // " FROM ... WHERE ..." of a query; m_order gets its ORDER BY columns.
+    QString where(const HistoryQuery& query, QVariantList* values, bool descending = false) const;
     QList<HistoryItem> select(const QString& sql, const QVariantList& values) const;
 
     QString m_data_dir;
@@ -93,6 +99,7 @@ private:
     bool m_open = false;
     bool m_made_anew = false;
     bool m_full_text = false;
+    mutable QString m_order;
 };
 
 } // namespace cw
