@@ -10,6 +10,8 @@
 #include "text/cp949.h"
 
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -234,6 +236,7 @@ private Q_SLOTS:
         QTest::newRow("not a database") << QByteArray(4096, 'x');
         QByteArray header("SQLite format 3\0", 16);
         QTest::newRow("cut short") << header + QByteArray(200, '\0');
+        QTest::newRow("older layout") << QByteArray("older layout");
     }
     void made_anew() {
         QFETCH(QByteArray, damage);
@@ -249,8 +252,21 @@ private Q_SLOTS:
         for (const QString& side : {u"-wal"_s, u"-shm"_s})
             QFile::remove(db + side);
         QVERIFY(QFile::remove(db));
-        if (!damage.isEmpty())
+        if (damage == "older layout") {
+            // A sound SQLite file from an earlier version of the index, its tables different.
+            QSqlDatabase old = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"old"_s);
+            old.setDatabaseName(db);
+            QVERIFY(old.open());
+            QSqlQuery q(old);
+            QVERIFY(q.exec(u"CREATE TABLE persons(person TEXT PRIMARY KEY, n INTEGER, last TEXT)"_s));
+            QVERIFY(q.exec(u"PRAGMA user_version = 1"_s));
+            q.finish();
+            old.close();
+            old = {};
+            QSqlDatabase::removeDatabase(u"old"_s);
+        } else if (!damage.isEmpty()) {
             cwtest::put(db, damage);
+        }
         cw::HistoryStore store(dir.path());
         QVERIFY(store.open());
         QVERIFY(store.made_anew());

@@ -13,7 +13,8 @@ using namespace Qt::StringLiterals;
 namespace cw {
 namespace {
 
-constexpr int kSchemaVersion = 1;
+// 2: persons.last_id. A file of another version is moved aside and built again.
+constexpr int kSchemaVersion = 2;
 
 QAtomicInt g_connections;
 
