@@ -6,6 +6,7 @@
 #include "gui/group_list_window.h"
 #include "gui/icon_window.h"
 #include "gui/notice_window.h"
+#include "gui/password_window.h"
 #include "messaging/groups.h"
 #include "messaging/message_text.h"
 #include "net/messenger.h"
@@ -123,8 +124,6 @@ void TForm1::mark_unbuilt() {
         b->setEnabled(false);
         b->setProperty("unbuilt", true);
     }
-    N1->setEnabled(false);
-    N1->setProperty("unbuilt", true);
 }
 
 void TForm1::enable_window_button(QToolButton* button) {
@@ -136,6 +135,7 @@ void TForm1::enable_window_button(QToolButton* button) {
 // The icon window has no parent (it must outlive a minimised main window), so it is ours to free.
 TForm1::~TForm1() {
     delete Form13;
+    delete Form18;
 }
 
 QToolButton* TForm1::button(const char* name, const char* icon, QWidget* parent) {
@@ -462,6 +462,7 @@ void TForm1::build_menus() {
     // Menus.
     PopupMenu1 = new QMenu(this);
     N1 = PopupMenu1->addAction(u"암호걸기"_s);
+    N1->setCheckable(true);
     N10 = PopupMenu1->addAction(u"팝업않기"_s);
     N10->setCheckable(true);
     N2 = PopupMenu1->addAction(u"최소아이콘화"_s);
@@ -509,6 +510,7 @@ void TForm1::build_tray_and_timer() {
     Timer1->setInterval(1000);
 
     Form13 = new TForm13(nullptr);
+    Form18 = new TForm18(nullptr); // comes up over a main window that is down
     m_hotkey = new GlobalHotkey(this);
 
     Label3->setText(u"0"_s);
@@ -579,6 +581,8 @@ void TForm1::apply_language() {
     BitBtn36->setToolTip(L(0, 47));
     BitBtn37->setToolTip(L(0, 49));
     dress_compose();
+    if (Form18)
+        Form18->apply_language();
 }
 
 void TForm1::apply_colors(const ColorSettings& c) {

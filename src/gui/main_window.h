@@ -42,6 +42,7 @@ class TForm9;
 class TForm10;
 class TForm11;
 class TForm16;
+class TForm18;
 
 // The main window: message viewer above, compose box below, users and recipients on the left.
 class TForm1 : public QWidget {
@@ -110,6 +111,7 @@ public:
     QPointer<TForm12> Form12;
     QPointer<QWidget> Form14; // the today window, freed by the tick after its close request
     TForm13* Form13 = nullptr;
+    TForm18* Form18 = nullptr; // the password prompt
     TForm4* Form4 = nullptr;
 
     // ---- Shared state ----
@@ -193,6 +195,11 @@ public:
     void enable_window_button(QToolButton* button);
     void open_help_page(); // F1
     void exit_program();   // tray menu exit
+    // ---- Password lock (main_window_lock.cpp) ----
+    void toggle_lock();          // the tray's N1
+    bool password_check();       // the prompt; true when the typed text is the password or none is set
+    void exit_from_tray();       // close1: asks first while locked
+    void on_icon_window_click(); // asks while locked, even with another window open
 
     // ---- Composing aids and the message-side windows (main_window_compose.cpp) ----
     QFrame* Panel10;                                                 // attachment strip
@@ -300,6 +307,8 @@ private:
     void enter_icon_mode();
     void on_tray_activated(QSystemTrayIcon::ActivationReason reason);
     void on_tray_menu_about_to_show();
+    void show_after_password();
+    void guard_locked_restore();
     bool list_key(QObject* watched, QKeyEvent* key);
     bool window_key(QObject* watched, QKeyEvent* key);
     // The tick (main_window_tick.cpp)
@@ -335,6 +344,7 @@ private:
     GlobalHotkey* m_hotkey = nullptr;
     bool m_in_layout = false;
     bool m_exiting = false;
+    bool m_up_while_locked = false; // the password let the window up while the lock is on
 };
 
 } // namespace cw

@@ -43,8 +43,11 @@ void TForm1::show_icon_window_again() {
 }
 
 void TForm1::pop_up() {
-    if (state().pw_locked)
-        return; // the password check arrives with the lock window
+    if (state().pw_locked) {
+        if (!Dialogs::dialog_open() && password_check())
+            show_after_password();
+        return;
+    }
     state().new_msg_pending = false;
     Form13->hide();
     setAttribute(Qt::WA_ShowWithoutActivating, false);
@@ -137,6 +140,8 @@ void TForm1::enter_icon_mode() {
 void TForm1::close_request(int parameter) {
     state().new_msg_pending = false;
     if (parameter == 1) {
+        if (state().pw_locked && !password_check())
+            return;
         exit_program();
         return;
     }
@@ -195,14 +200,17 @@ void TForm1::connect_tray() {
         N2->setChecked(state().icon_mode); // the toggle decides, not the click
         toggle_icon_window();
     });
-    connect(close1, &QAction::triggered, this, &TForm1::exit_program);
-    connect(Form13, &TForm13::clicked, this, &TForm1::pop_up);
+    connect(N1, &QAction::triggered, this, &TForm1::toggle_lock);
+    connect(close1, &QAction::triggered, this, &TForm1::exit_from_tray);
+    connect(Form13, &TForm13::clicked, this, &TForm1::on_icon_window_click);
     connect(Form13, &TForm13::menuRequested, this, [this](const QPoint& p) { PopupMenu1->popup(p); });
     connect(m_hotkey, &GlobalHotkey::activated, this, &TForm1::on_hotkey);
 }
 
 void TForm1::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange)
+        guard_locked_restore();
     // The title bar's minimise goes into the notification area, as push down does.
     if (e->type() == QEvent::WindowStateChange && isMinimized() && !m_in_push_down && tray_in_use()) {
         m_in_push_down = true;
