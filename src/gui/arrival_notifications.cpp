@@ -5,6 +5,7 @@
 #include "messaging/firewall_help.h"
 #include "net/messenger.h"
 #include "platform/notifications.h"
+#include "settings/language_table.h"
 
 using namespace Qt::StringLiterals;
 
@@ -39,6 +40,11 @@ bool ArrivalNotifications::window_in_front() const {
 void ArrivalNotifications::on_arrived(const ArrivedMessage& message) {
     if (!arrival_notifies(m_mode, window_in_front()))
         return;
+    // Under the password lock the desktop learns that something came, not who sent it or what it says.
+    if (m_window->state().pw_locked) {
+        m_notifier->notify(u"Chimewick II"_s, L(0, 2));
+        return;
+    }
     const ArrivalNoticeText t = arrival_notice_text(message.lines);
     m_notifier->notify(t.summary, t.body);
 }

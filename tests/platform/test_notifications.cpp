@@ -9,6 +9,7 @@
 #include "program_state.h"
 #include "settings/language_table.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -147,16 +148,24 @@ private Q_SLOTS:
         QTest::addColumn<bool>("in_front");
         QTest::addColumn<bool>("notified");
         QTest::addColumn<bool>("popped_up");
-        QTest::newRow("both, window behind") << int(cw::ArrivalNotice::PopupAndNotification) << false << true << true;
-        QTest::newRow("both, window in front") << int(cw::ArrivalNotice::PopupAndNotification) << true << false << true;
-        QTest::newRow("pop-up only") << int(cw::ArrivalNotice::PopupOnly) << false << false << true;
-        QTest::newRow("notification only") << int(cw::ArrivalNotice::NotificationOnly) << false << true << false;
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("both, window behind")
+            << int(cw::ArrivalNotice::PopupAndNotification) << false << true << true << false;
+        QTest::newRow("both, window in front")
+            << int(cw::ArrivalNotice::PopupAndNotification) << true << false << true << false;
+        QTest::newRow("pop-up only") << int(cw::ArrivalNotice::PopupOnly) << false << false << true << false;
+        QTest::newRow("notification only")
+            << int(cw::ArrivalNotice::NotificationOnly) << false << true << false << false;
+        // The lock keeps the window down and the sender and text off the desktop.
+        QTest::newRow("both, password lock")
+            << int(cw::ArrivalNotice::PopupAndNotification) << false << true << false << true;
     }
     void arrival() {
         QFETCH(int, mode);
         QFETCH(bool, in_front);
         QFETCH(bool, notified);
         QFETCH(bool, popped_up);
+        QFETCH(bool, locked);
         QTemporaryDir d1, d2;
         auto me = cwtest::messenger_on(d1.path(), u"127.0.150.2"_s, u"Sales:Me"_s);
         auto peer = cwtest::messenger_on(d2.path(), u"127.0.150.3"_s, u"영업:김철수"_s);
@@ -168,6 +177,11 @@ private Q_SLOTS:
         form.attach_messenger(me.get());
         auto* notifier = new cw::DesktopNotifier(bus(), &form);
         new cw::ArrivalNotifications(&form, me.get(), cw::ArrivalNotice(mode), notifier);
+        if (locked) {
+            form.show();
+            form.N1->trigger();
+            QVERIFY(!form.isVisible() || form.isMinimized());
+        }
         if (in_front) {
             form.show();
             form.activateWindow();
@@ -185,15 +199,15 @@ private Q_SLOTS:
         settle();
         if (notified) {
             QTRY_COMPARE(m_service->notified.size(), 1);
-            QCOMPARE(m_service->notified.first().summary, u"영업:김철수"_s);
-            QCOMPARE(m_service->notified.first().body, u"회의는 3시에 합니다."_s);
+            QCOMPARE(m_service->notified.first().summary, locked ? u"Chimewick II"_s : u"영업:김철수"_s);
+            QCOMPARE(m_service->notified.first().body, locked ? cw::L(0, 2) : u"회의는 3시에 합니다."_s);
         } else {
             QCOMPARE(m_service->capability_queries, 0);
             QCOMPARE(m_service->notified.size(), 0);
         }
-        QCOMPARE(form.isVisible(), popped_up || in_front);
+        QCOMPARE(form.isVisible() && !form.isMinimized(), popped_up || in_front);
 
-        if (notified) {
+        if (notified && !locked) {
             QTRY_COMPARE(shown.size(), 1);
             m_service->invoke_action(shown.at(0).at(0).toUInt(), u"default"_s);
             QTRY_VERIFY(form.isVisible() && !form.isMinimized());
