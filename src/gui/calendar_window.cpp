@@ -328,6 +328,17 @@ void TForm6::place(bool compact) {
     setFixedSize(kPanelWidth, frame_top + 94);
 }
 
+// The converter's month caption has the design's 30 pixels, room for "월" but not for "Month".
+// A longer caption grows to the left, over the year caption's unused room, still ending where
+// the month box ends; a caption that fits keeps the design geometry.
+void TForm6::fit_month_caption() {
+    const int right = MaskEdit2->geometry().right() + 1;
+    const int need = Label11->fontMetrics().horizontalAdvance(Label11->text()) + 2;
+    const int year_end = Label12->x() + Label12->fontMetrics().horizontalAdvance(Label12->text()) + 4;
+    const int left = std::max(right - std::max(need, 30), year_end);
+    Label11->setGeometry(left, Label11->y(), right - left, Label11->height());
+}
+
 void TForm6::dress() {
     const auto text = [](int i, const QString& design) { return L(6, i).isEmpty() ? design : L(6, i); };
     setWindowTitle(text(1, windowTitle()));
@@ -337,6 +348,7 @@ void TForm6::dress() {
     Label9->setText(text(4, Label9->text()));
     Label11->setText(text(4, Label11->text()));
     Label13->setText(text(5, Label13->text()));
+    fit_month_caption();
     SpeedButton4->setText(text(6, SpeedButton4->text()));
     for (int c = 0; c < 7; ++c)
         Label1to7[std::size_t(c)]->setText(text(7 + c, Label1to7[std::size_t(c)]->text()));

@@ -101,6 +101,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void fit_month_caption();
     void build_controls();
     void place(bool compact);
     void show_grid();

@@ -17,6 +17,7 @@
 #include "program_state.h"
 #include "settings/language_table.h"
 #include "text/cp949.h"
+#include "text/text_file.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -136,6 +137,30 @@ private Q_SLOTS:
         cw::Clock::install(nullptr);
         m_clock.reset();
         m_dir.reset();
+    }
+
+    // The converter's month caption: the English word fits; the Korean design keeps its place.
+    void month_caption_fits() {
+        const auto fits = [](const QLabel* l) {
+            return l->fontMetrics().horizontalAdvance(l->text()) <= l->contentsRect().width();
+        };
+        auto english = calendar();
+        QLabel* month = child<QLabel>(english.get(), u"Label11"_s);
+        QCOMPARE(month->text(), u"Month"_s);
+        QLabel* year = child<QLabel>(english.get(), u"Label12"_s);
+        QVERIFY(fits(month));
+        QCOMPARE(month->geometry().right(), english->MaskEdit2->geometry().right());
+        // It does not run into the year caption's text.
+        QVERIFY(month->x() >= year->x() + year->fontMetrics().horizontalAdvance(year->text()));
+
+        const auto korean = cw::read_lines(QStringLiteral(CW_SOURCE_DATA_DIR) + u"/lang/korean.txt"_s);
+        QVERIFY(korean);
+        cw::language().parse(*korean);
+        auto design = calendar();
+        cw::language().read_default_language();
+        QLabel* wol = child<QLabel>(design.get(), u"Label11"_s);
+        QCOMPARE(wol->text(), u"월"_s);
+        QCOMPARE(wol->geometry(), QRect(112, 2, 30, 16));
     }
 
     // ------------------------------------------------------------ the month grid
