@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "gui/about_window.h"
+#include "gui/button_images.h"
 #include "gui/character_table_window.h"
 #include "gui/group_list_window.h"
 #include "gui/icon_window.h"
@@ -113,6 +114,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOn
     m_view_refresh->setInterval(100);
     ComboBox1->addItem(u"ALL"_s);
     ComboBox1->setCurrentIndex(0);
+    wear_skin();
     mark_unbuilt();
     apply_language();
     resize(368, 494);
@@ -583,6 +585,9 @@ void TForm1::apply_language() {
     dress_compose();
     if (Form18)
         Form18->apply_language();
+    // The pictures depend on the language too; before the first tick the tick puts them on.
+    if (Skin && !state().first_tick)
+        skin_buttons();
 }
 
 void TForm1::apply_colors(const ColorSettings& c) {

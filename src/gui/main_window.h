@@ -29,6 +29,7 @@ class QPrinter;
 
 namespace cw {
 
+class ButtonImages;
 class GlobalHotkey;
 class HistoryLink;
 class Messenger;
@@ -112,6 +113,12 @@ public:
     QPointer<QWidget> Form14; // the today window, freed by the tick after its close request
     TForm13* Form13 = nullptr;
     TForm18* Form18 = nullptr; // the password prompt
+
+    // ---- Button skin (main_window_skin.cpp) ----
+    ButtonImages* Skin = nullptr;
+    // The pictures for the language in force: on the first tick and whenever the window is
+    // dressed again afterwards (the set-up window's save).
+    void skin_buttons();
     TForm4* Form4 = nullptr;
 
     // ---- Shared state ----
@@ -307,6 +314,8 @@ private:
     void enter_icon_mode();
     void on_tray_activated(QSystemTrayIcon::ActivationReason reason);
     void on_tray_menu_about_to_show();
+    void wear_skin();
+    void show_pin_pictures(bool pinned);
     void show_after_password();
     void guard_locked_restore();
     bool list_key(QObject* watched, QKeyEvent* key);

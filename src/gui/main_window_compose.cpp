@@ -2,6 +2,7 @@
 // opening addresses, the reply modes, and the send-to-IP and special characters windows.
 #include "gui/attach_window.h"
 #include "gui/autoforward_window.h"
+#include "gui/button_images.h"
 #include "gui/character_table_window.h"
 #include "gui/icon_window.h"
 #include "gui/main_window.h"
@@ -404,6 +405,7 @@ void TForm1::show_attachment_state() {
                           ? style()->standardIcon(QStyle::SP_DialogApplyButton)
                           : QIcon::fromTheme(u"mail-attachment"_s, style()->standardIcon(QStyle::SP_FileLinkIcon)));
     BitBtn23->setProperty("attached", attached);
+    Skin->btnImage(BitBtn23, attached ? 1 : 0);
     Panel10->setVisible(attached);
     Edit5->setText(attached ? u'[' + L(0, 34) + u"] "_s + name : QString());
 }

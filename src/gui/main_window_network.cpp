@@ -1,6 +1,7 @@
 // The main window and the running copy's messenger: what arrives is drawn, what the user sends is
 // handed over, and the window is kept from changing what a running send or search relies on.
 
+#include "gui/button_images.h"
 #include "gui/main_window.h"
 
 #include "gui/history_link.h"
@@ -91,6 +92,7 @@ void TForm1::refresh_views() {
 void TForm1::connect_messenger_activity(Messenger* m) {
     connect(m, &Messenger::search_started, this, [this] {
         BitBtn8->setEnabled(false);
+        Skin->MakeImageDouble(BitBtn8, u"img37"_s, 1);
         update_send_enabled();
     });
     connect(m, &Messenger::search_finished, this, [this] {
@@ -182,6 +184,8 @@ void TForm1::send_action() {
 
 void TForm1::on_send_finished(const SendOutcome& outcome) {
     set_compose_locked(false);
+    // Wherever the mouse was when sending began, the send button shows its normal picture again.
+    Skin->ChangeImage(BitBtn1, QEvent::Leave);
     update_send_enabled();
     if (outcome.recipients == 0) {
         refresh_counters();

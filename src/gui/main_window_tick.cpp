@@ -22,6 +22,7 @@ namespace cw {
 
 void TForm1::first_tick() {
     ProgramState& f = state();
+    skin_buttons();
     if (local_address.isEmpty()) {
         Timer1->stop();
         Dialogs::inform(this, L(0, 73) + u'\r' + L(0, 74));

@@ -2,6 +2,7 @@
 // pictures, on the main window's named buttons with a fixture folder of small bitmaps.
 #include "gui/button_images.h"
 #include "gui/main_window.h"
+#include "net/messenger.h"
 #include "platform/dialogs.h"
 #include "program_state.h"
 #include "settings/language_table.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QEnterEvent>
 #include <QImage>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -40,7 +42,8 @@ QColor centre_colour(const QToolButton* b, QIcon::Mode mode = QIcon::Normal) {
 class TestButtonImages : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<cw::TForm1> m_form;
+    std::unique_ptr<QWidget> m_form; // named buttons, as the main window has them
+    QToolButton* btn(const char* name) const { return m_form->findChild<QToolButton*>(QLatin1StringView(name)); }
     std::unique_ptr<ButtonImages> m_images;
     bool m_absent = false;
 
@@ -63,7 +66,14 @@ private Q_SLOTS:
 
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
-        m_form = std::make_unique<cw::TForm1>();
+        m_form = std::make_unique<QWidget>();
+        for (int i = 1; i <= 46; ++i) {
+            auto* b = new QToolButton(m_form.get());
+            b->setObjectName(u"BitBtn%1"_s.arg(i));
+            b->setFixedSize(21, 21);
+            b->setText(u"caption"_s);
+            b->setIcon(b->style()->standardIcon(QStyle::SP_FileIcon));
+        }
         m_images = std::make_unique<ButtonImages>(m_form.get(), QStringList{base()});
         m_absent = false;
         ButtonImages::States states;
@@ -119,13 +129,13 @@ private Q_SLOTS:
     }
 
     void no_folder_keeps_the_theme() {
-        const qint64 before = m_form->BitBtn1->icon().cacheKey();
+        const qint64 before = btn("BitBtn1")->icon().cacheKey();
         m_images->set_language(u"korean"_s);
         m_images->Initbutton();
-        enter(m_form->BitBtn1);
-        leave(m_form->BitBtn1);
-        QCOMPARE(m_form->BitBtn1->icon().cacheKey(), before);
-        QCOMPARE(ButtonImages::glyph_file(m_form->BitBtn1), QString());
+        enter(btn("BitBtn1"));
+        leave(btn("BitBtn1"));
+        QCOMPARE(btn("BitBtn1")->icon().cacheKey(), before);
+        QCOMPARE(ButtonImages::glyph_file(btn("BitBtn1")), QString());
     }
 
     void initial_pictures() {
@@ -136,23 +146,23 @@ private Q_SLOTS:
         bitmap(file(u"img/img98.bmp"_s), {Qt::blue});
         bitmap(file(u"img/img67.bmp"_s), {Qt::darkGreen});
         bitmap(file(u"img-korean/img67.bmp"_s), {Qt::darkRed});
-        m_form->BitBtn12->setText(u"about"_s);
-        const qint64 special = m_form->BitBtn35->icon().cacheKey();
+        btn("BitBtn12")->setText(u"about"_s);
+        const qint64 special = btn("BitBtn35")->icon().cacheKey();
         m_images->set_language(u"korean"_s);
         m_images->Initbutton();
-        QCOMPARE(ButtonImages::glyph_file(m_form->BitBtn12), file(u"img/img39.bmp"_s));
-        QCOMPARE(m_form->BitBtn12->text(), QString()); // the picture replaces the caption
-        QCOMPARE(centre_colour(m_form->BitBtn12), QColor(Qt::green));
+        QCOMPARE(ButtonImages::glyph_file(btn("BitBtn12")), file(u"img/img39.bmp"_s));
+        QCOMPARE(btn("BitBtn12")->text(), QString()); // the picture replaces the caption
+        QCOMPARE(centre_colour(btn("BitBtn12")), QColor(Qt::green));
         // BitBtn2 takes img39 first and keeps it, since img49 is missing.
-        QCOMPARE(ButtonImages::glyph_file(m_form->BitBtn2), file(u"img/img39.bmp"_s));
-        QCOMPARE(ButtonImages::glyph_file(m_form->BitBtn34), file(u"img/img96.bmp"_s));
-        QCOMPARE(m_form->BitBtn35->icon().cacheKey(), special); // no initial picture
-        QCOMPARE(ButtonImages::glyph_file(m_form->BitBtn36), file(u"img-korean/img67.bmp"_s));
-        QCOMPARE(ButtonImages::glyph_file(m_form->BitBtn10), QString());
+        QCOMPARE(ButtonImages::glyph_file(btn("BitBtn2")), file(u"img/img39.bmp"_s));
+        QCOMPARE(ButtonImages::glyph_file(btn("BitBtn34")), file(u"img/img96.bmp"_s));
+        QCOMPARE(btn("BitBtn35")->icon().cacheKey(), special); // no initial picture
+        QCOMPARE(ButtonImages::glyph_file(btn("BitBtn36")), file(u"img-korean/img67.bmp"_s));
+        QCOMPARE(ButtonImages::glyph_file(btn("BitBtn10")), QString());
         // After a change of language the set is read again: "default" uses img/ only.
         m_images->set_language(u"default"_s);
         m_images->Initbutton();
-        QCOMPARE(ButtonImages::glyph_file(m_form->BitBtn36), file(u"img/img67.bmp"_s));
+        QCOMPARE(ButtonImages::glyph_file(btn("BitBtn36")), file(u"img/img67.bmp"_s));
     }
 
     void hover_exchange_data() {
@@ -195,16 +205,16 @@ private Q_SLOTS:
         for (int n : {67, 68, 69, 70})
             bitmap(file(u"img/img%1.bmp"_s.arg(n)), {QColor(n, 0, 0)});
         m_absent = true;
-        m_images->btnImage(m_form->BitBtn36, 3);
-        QCOMPARE(ButtonImages::glyph_file(m_form->BitBtn36), file(u"img/img68.bmp"_s));
-        enter(m_form->BitBtn36);
-        QCOMPARE(ButtonImages::glyph_file(m_form->BitBtn36), file(u"img/img70.bmp"_s));
-        leave(m_form->BitBtn36);
-        QCOMPARE(ButtonImages::glyph_file(m_form->BitBtn36), file(u"img/img68.bmp"_s));
+        m_images->btnImage(btn("BitBtn36"), 3);
+        QCOMPARE(ButtonImages::glyph_file(btn("BitBtn36")), file(u"img/img68.bmp"_s));
+        enter(btn("BitBtn36"));
+        QCOMPARE(ButtonImages::glyph_file(btn("BitBtn36")), file(u"img/img70.bmp"_s));
+        leave(btn("BitBtn36"));
+        QCOMPARE(ButtonImages::glyph_file(btn("BitBtn36")), file(u"img/img68.bmp"_s));
         m_absent = false;
-        m_images->btnImage(m_form->BitBtn36, 2);
-        enter(m_form->BitBtn36);
-        QCOMPARE(ButtonImages::glyph_file(m_form->BitBtn36), file(u"img/img69.bmp"_s));
+        m_images->btnImage(btn("BitBtn36"), 2);
+        enter(btn("BitBtn36"));
+        QCOMPARE(ButtonImages::glyph_file(btn("BitBtn36")), file(u"img/img69.bmp"_s));
     }
 
     void state_picture_numbers() {
@@ -212,8 +222,8 @@ private Q_SLOTS:
         for (int n : numbers)
             bitmap(file(u"img/img%1.bmp"_s.arg(n)), {Qt::red});
         for (int state = 0; state < 10; ++state) {
-            m_images->btnImage(m_form->BitBtn23, state);
-            QCOMPARE(ButtonImages::glyph_file(m_form->BitBtn23), file(u"img/img%1.bmp"_s.arg(numbers[state])));
+            m_images->btnImage(btn("BitBtn23"), state);
+            QCOMPARE(ButtonImages::glyph_file(btn("BitBtn23")), file(u"img/img%1.bmp"_s.arg(numbers[state])));
         }
     }
 
@@ -222,15 +232,75 @@ private Q_SLOTS:
     void two_cell_pictures() {
         bitmap(file(u"img/img23d.bmp"_s), {Qt::blue, Qt::yellow});
         bitmap(file(u"img/img23.bmp"_s), {Qt::green});
-        m_images->MakeImageDouble(m_form->BitBtn3, u"img23d"_s, 1);
-        QCOMPARE(m_form->BitBtn3->iconSize(), QSize(16, 16));
-        QCOMPARE(centre_colour(m_form->BitBtn3), QColor(Qt::blue));
-        QCOMPARE(centre_colour(m_form->BitBtn3, QIcon::Disabled), QColor(Qt::yellow));
-        const QImage glyph = m_form->BitBtn3->icon().pixmap(QSize(16, 16)).toImage();
+        m_images->MakeImageDouble(btn("BitBtn3"), u"img23d"_s, 1);
+        QCOMPARE(btn("BitBtn3")->iconSize(), QSize(16, 16));
+        QCOMPARE(centre_colour(btn("BitBtn3")), QColor(Qt::blue));
+        QCOMPARE(centre_colour(btn("BitBtn3"), QIcon::Disabled), QColor(Qt::yellow));
+        const QImage glyph = btn("BitBtn3")->icon().pixmap(QSize(16, 16)).toImage();
         QCOMPARE(glyph.pixelColor(0, 15).alpha(), 0);
         QCOMPARE(glyph.pixelColor(1, 15).alpha(), 255);
-        m_images->MakeImageDouble(m_form->BitBtn3, u"img23"_s, 0);
-        QCOMPARE(centre_colour(m_form->BitBtn3), QColor(Qt::green));
+        m_images->MakeImageDouble(btn("BitBtn3"), u"img23"_s, 0);
+        QCOMPARE(centre_colour(btn("BitBtn3")), QColor(Qt::green));
+    }
+
+    // The main window wears the skin: first tick, and the state pictures at every change of a mode.
+    void main_window_wears_the_skin() {
+        QVERIFY(QDir::setCurrent(base())); // the data folder comes first among the picture folders
+        const int numbers[] = {19, 20, 23, 45, 63, 67, 68, 71, 73, 75, 76, 84, 88, 89};
+        for (int n : numbers)
+            bitmap(file(u"img/img%1.bmp"_s.arg(n)), {QColor(n, 100, 100)});
+        for (const char* d : {"img23d", "img84d"})
+            bitmap(file(u"img/%1.bmp"_s.arg(QLatin1StringView(d))), {Qt::blue, Qt::gray});
+        cw::TForm1 form;
+        form.data_dir = base();
+        form.lang_name = u"korean"_s;
+        const auto shows = [&](QToolButton* b, const QString& name) {
+            return ButtonImages::glyph_file(b) == file(u"img/"_s + name + u".bmp"_s);
+        };
+        QVERIFY(ButtonImages::glyph_file(form.BitBtn1).isEmpty()); // theme icons until the first tick
+        form.Timer1Timer();
+        QVERIFY(shows(form.BitBtn1, u"img19"_s));
+        QVERIFY(shows(form.BitBtn36, u"img67"_s));
+
+        form.set_pinned(true);
+        QVERIFY(shows(form.BitBtn7, u"img76"_s));
+        QVERIFY(shows(form.BitBtn3, u"img23d"_s));
+        QVERIFY(shows(form.BitBtn39, u"img84d"_s));
+        QCOMPARE(centre_colour(form.BitBtn3, QIcon::Disabled), QColor(Qt::gray));
+        form.set_pinned(false);
+        QVERIFY(shows(form.BitBtn7, u"img75"_s));
+        QVERIFY(shows(form.BitBtn3, u"img23"_s));
+
+        form.BitBtn43->click(); // no-clear on
+        QVERIFY(shows(form.BitBtn43, u"img89"_s));
+        form.BitBtn37->setChecked(true); // as the mode display does when auto-forward comes on
+        QVERIFY(shows(form.BitBtn37, u"img73"_s));
+        form.BitBtn36->setChecked(true);
+        QVERIFY(shows(form.BitBtn36, u"img68"_s));
+        form.BitBtn36->setChecked(false);
+        QVERIFY(shows(form.BitBtn36, u"img67"_s));
+
+        QTemporaryDir files;
+        const QString attached = files.filePath(u"보고서.txt"_s);
+        bitmap(attached, {Qt::red}); // any readable file
+        form.take_dropped_file(attached);
+        QVERIFY(shows(form.BitBtn23, u"img63"_s));
+        form.cancel_attachment();
+        QVERIFY(shows(form.BitBtn23, u"img45"_s));
+
+        // Sending ends with the send button's normal picture, wherever the mouse left it.
+        enter(form.BitBtn1);
+        QVERIFY(shows(form.BitBtn1, u"img20"_s));
+        form.on_send_finished(cw::SendOutcome{});
+        QVERIFY(shows(form.BitBtn1, u"img19"_s));
+
+        // The set-up window's save dresses the window again: the pictures follow the language in
+        // force, and a mode that is on keeps its "on" picture.
+        bitmap(file(u"img-korean/img19.bmp"_s), {Qt::red});
+        QVERIFY(form.BitBtn43->isChecked()); // no-clear, switched on above
+        form.apply_language();
+        QCOMPARE(ButtonImages::glyph_file(form.BitBtn1), file(u"img-korean/img19.bmp"_s));
+        QVERIFY(shows(form.BitBtn43, u"img89"_s));
     }
 
     // The refresh button during a search: its searching picture stays while the mouse passes.
@@ -238,16 +308,16 @@ private Q_SLOTS:
         bitmap(file(u"img/img37.bmp"_s), {Qt::blue, Qt::gray});
         bitmap(file(u"img/img38.bmp"_s), {Qt::cyan, Qt::gray});
         m_images->Initbutton();
-        QCOMPARE(centre_colour(m_form->BitBtn8), QColor(Qt::blue)); // two cells from the start
-        m_form->BitBtn8->setEnabled(false);
-        m_images->MakeImageDouble(m_form->BitBtn8, u"img37"_s, 1);
-        const QString searching = ButtonImages::glyph_file(m_form->BitBtn8);
-        enter(m_form->BitBtn8);
-        leave(m_form->BitBtn8);
-        QCOMPARE(ButtonImages::glyph_file(m_form->BitBtn8), searching);
-        m_form->BitBtn8->setEnabled(true);
-        enter(m_form->BitBtn8);
-        QCOMPARE(ButtonImages::glyph_file(m_form->BitBtn8), file(u"img/img38.bmp"_s));
+        QCOMPARE(centre_colour(btn("BitBtn8")), QColor(Qt::blue)); // two cells from the start
+        btn("BitBtn8")->setEnabled(false);
+        m_images->MakeImageDouble(btn("BitBtn8"), u"img37"_s, 1);
+        const QString searching = ButtonImages::glyph_file(btn("BitBtn8"));
+        enter(btn("BitBtn8"));
+        leave(btn("BitBtn8"));
+        QCOMPARE(ButtonImages::glyph_file(btn("BitBtn8")), searching);
+        btn("BitBtn8")->setEnabled(true);
+        enter(btn("BitBtn8"));
+        QCOMPARE(ButtonImages::glyph_file(btn("BitBtn8")), file(u"img/img38.bmp"_s));
     }
 };
 
