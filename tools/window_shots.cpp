@@ -13,6 +13,7 @@
 #include "gui/main_window.h"
 #include "gui/memorial_window.h"
 #include "gui/my_messages_window.h"
+#include "gui/password_window.h"
 #include "gui/send_to_ip_window.h"
 #include "gui/setup_window.h"
 #include "settings/language_table.h"
@@ -104,8 +105,8 @@ int main(int argc, char** argv) {
     networks.close();
     cw::TForm5 setup(main, data.path());
     setup.create();
-    QList<QWidget*> windows{&main,  &about, &groups,    &chars,     &diary,      &day_memo,  &memorial,
-                            &intro, &setup, main.Form3, main.Form9, main.Form10, main.Form11};
+    QList<QWidget*> windows{&main,  &about, &groups,    &chars,     &diary,      &day_memo,   &memorial,
+                            &intro, &setup, main.Form3, main.Form9, main.Form10, main.Form11, main.Form18};
     QStringList problems;
     for (QWidget* w : windows) {
         if (!w)
