@@ -196,6 +196,12 @@ int print_answer(const QJsonObject& answer, QTextStream& out, QTextStream& err) 
             const QJsonArray pair = u.toArray();
             print_line(out, printable(pair.at(0).toString()) + u'\t' + printable(pair.at(1).toString()));
         }
+        // On the error stream, so the list on standard output stays one user a line.
+        if (answer.value(u"alone"_s).toBool()) {
+            print_line(err, u"chimewick who: no other copy answered."_s);
+            for (const QString& line : firewall_help().split(u'\n'))
+                print_line(err, line);
+        }
         return 0;
     }
     if (answer.contains(u"modes"_s)) {

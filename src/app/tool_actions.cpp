@@ -17,12 +17,19 @@ bool is_ipv4_recipient(const QString& recipient) {
 void who_action(Messenger& m, int wait_ms, bool search, std::function<void(const QJsonObject&)> done) {
     if (search)
         m.search_network();
-    QTimer::singleShot(search ? std::max(0, wait_ms) : 0, &m, [&m, done] {
+    QTimer::singleShot(search ? std::max(0, wait_ms) : 0, &m, [&m, done, search] {
         QJsonArray users;
+        bool others = false;
         const UserDirectory& d = m.directory();
-        for (int i = 0; i < d.size(); ++i)
+        for (int i = 0; i < d.size(); ++i) {
             users.append(QJsonArray{d.identities()[i], d.addresses()[i]});
-        done(QJsonObject{{u"users"_s, users}});
+            others = others || d.identities()[i] != m.own_identity();
+        }
+        QJsonObject answer{{u"users"_s, users}};
+        // A search nobody else answered is most often a firewall: the tool says so.
+        if (search && !others)
+            answer.insert(u"alone"_s, true);
+        done(answer);
     });
 }
 

@@ -6,6 +6,7 @@
 #include "net/messenger.h"
 #include "platform/notifications.h"
 #include "settings/language_table.h"
+#include "settings/own_texts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,8 +30,8 @@ void ArrivalNotifications::on_first_search_finished() {
             return;
     // Alone on the network: most often a firewall. Said without a modal box, which would stand
     // in the way of the pop-up at every start on a machine that is simply alone.
-    m_window->StatusBar1->setPanelText(1, u"No other copy answered: UDP 6711-6716, TCP 6713 and 6715 open?"_s);
-    m_notifier->notify(u"Chimewick II: no other copy answered"_s, firewall_help());
+    m_window->StatusBar1->setPanelText(1, own(Own::AloneStatus));
+    m_notifier->notify(own(Own::AloneTitle), firewall_help());
 }
 
 bool ArrivalNotifications::window_in_front() const {

@@ -8,6 +8,7 @@
 #include "gui/widgets.h"
 #include "platform/dialogs.h"
 #include "settings/language_table.h"
+#include "settings/own_texts.h"
 #include "text/text_file.h"
 
 #include <QFrame>
@@ -463,7 +464,7 @@ bool TForm6::save_shown() {
         return true; // nothing was shown
     if (save_month_memos(m_data_dir, m_grid.year, m_grid.month, listbox1))
         return true;
-    Dialogs::inform(this, u"Cannot write %1"_s.arg(month_memo_path(m_data_dir, m_grid.year, m_grid.month)));
+    Dialogs::inform(this, own(Own::CannotWrite).arg(month_memo_path(m_data_dir, m_grid.year, m_grid.month)));
     return false;
 }
 
@@ -526,7 +527,7 @@ std::optional<std::array<int, 3>> TForm6::converter_date(QLineEdit* year, QLineE
             return std::nullopt;
         const auto n = number(texts[i]);
         if (!n) {
-            Dialogs::inform(this, u"'%1' is not a valid integer value"_s.arg(texts[i]));
+            Dialogs::inform(this, own(Own::NotValidInteger).arg(texts[i]));
             return std::nullopt;
         }
         if (*n == 0)
@@ -542,7 +543,7 @@ void TForm6::convert_solar_to_lunar() {
         return;
     const std::array<int, 3>& values = *date;
     if (values[2] > month_length(values[0], values[1])) {
-        Dialogs::inform(this, u"'%1-%2-%3' is not a valid date"_s.arg(values[0]).arg(values[1]).arg(values[2]));
+        Dialogs::inform(this, own(Own::NotValidDate).arg(values[0]).arg(values[1]).arg(values[2]));
         return;
     }
     const LunarLabel l = lunar_day_label(std::int16_t(values[0]), std::int16_t(values[1]), std::int16_t(values[2]));

@@ -4,6 +4,7 @@
 #include "gui/widgets.h"
 #include "platform/dialogs.h"
 #include "settings/language_table.h"
+#include "settings/own_texts.h"
 #include "text/text_file.h"
 
 #include <QDir>
@@ -62,7 +63,7 @@ bool TForm17::save() {
     if (write_everyday(m_data_dir, Memo1->lines()))
         return true;
     Dialogs::inform(this,
-                    u"Cannot write %1"_s.arg(QDir::toNativeSeparators(diary_dir(m_data_dir) + u"/everyday.txt"_s)));
+                    own(Own::CannotWrite).arg(QDir::toNativeSeparators(diary_dir(m_data_dir) + u"/everyday.txt"_s)));
     return false;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/sound.h"
 #include "program_state.h"
 #include "settings/language_table.h"
+#include "settings/own_texts.h"
 #include "settings/paths.h"
 #include "text/text_file.h"
 #include "text/timestamp.h"
@@ -564,7 +565,7 @@ void TForm1::apply_language() {
     for (const auto& h : hints) {
         QString hint = L(1, h.index);
         if (h.w->property("unbuilt").toBool() && !h.w->isEnabled())
-            hint += u" (not available yet)"_s;
+            hint += own(Own::NotAvailableYet);
         h.w->setToolTip(hint.toHtmlEscaped());
     }
     QAction* const actions[] = {N1,     N10,       N2,        close1,        OpenExplorer2, OpenAttachent1,

@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/sound.h"
 #include "settings/language_table.h"
+#include "settings/own_texts.h"
 #include "settings/paths.h"
 #include "text/text_file.h"
 
@@ -108,7 +109,7 @@ void TForm1::connect_messenger_activity(Messenger* m) {
     connect(m, &Messenger::listen_failed, this, [this](int port, const QString& reason) {
         // Told once the window is up; the rest of the program works without that port.
         QTimer::singleShot(0, this, [this, port, reason] {
-            Dialogs::inform(this, u"Cannot listen on port %1: %2\n\n"_s.arg(port).arg(reason) + firewall_help());
+            Dialogs::inform(this, own(Own::CannotListen).arg(port).arg(reason) + u"\n\n"_s + firewall_help());
         });
     });
     connect(m, &Messenger::send_finished, this, [this](const SendOutcome& outcome) {

@@ -6,6 +6,7 @@
 #include "messaging/message_text.h"
 #include "platform/dialogs.h"
 #include "settings/language_table.h"
+#include "settings/own_texts.h"
 
 #include <QToolButton>
 
@@ -87,7 +88,7 @@ void TForm1::apply_viewer_change(const ViewerChange& change) {
         break;
     }
     if (!change.saved_ok)
-        show_message(u"The message file could not be written; the disk may be full."_s);
+        show_message(own(Own::StoreNotWritten));
     refresh_counters();
 }
 

@@ -3,6 +3,7 @@
 #include "calendar/diary_files.h"
 #include "platform/dialogs.h"
 #include "settings/language_table.h"
+#include "settings/own_texts.h"
 #include "text/text_file.h"
 
 #include <QComboBox>
@@ -176,7 +177,7 @@ bool TForm8::save() {
     QDir().mkpath(diary_dir(m_data_dir));
     if (write_lines(memorial_path(m_data_dir), rows))
         return true;
-    Dialogs::inform(this, u"Cannot write %1"_s.arg(QDir::toNativeSeparators(memorial_path(m_data_dir))));
+    Dialogs::inform(this, own(Own::CannotWrite).arg(QDir::toNativeSeparators(memorial_path(m_data_dir))));
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/sound.h"
 #include "settings/config_files.h"
 #include "settings/language_table.h"
+#include "settings/own_texts.h"
 #include "settings/password_file.h"
 #include "settings/paths.h"
 
@@ -353,7 +354,7 @@ void TForm5::build_startup_page() {
     ArrivalNoticeBox = named(new QComboBox(TabSheet5), "ArrivalNoticeBox");
     // In ArrivalNotice order.
     ArrivalNoticeBox->addItems(
-        {u"Pop-up, and a desktop notification when not in front"_s, u"Pop-up only"_s, u"Desktop notification only"_s});
+        {own(Own::SetupArrivalBoth), own(Own::SetupArrivalPopup), own(Own::SetupArrivalDesktop)});
     AutoStartBox = named(new QCheckBox(TabSheet5), "AutoStartBox");
     auto* arrival = new QHBoxLayout;
     arrival->addWidget(ArrivalLabel);
@@ -412,9 +413,12 @@ void TForm5::dress() {
         RadioItems[i]->setText(L(5, 37 + i));
     GroupBox1->setTitle(L(5, 40));
     // Not in the language table: this system's own options.
-    BitBtn2->setText(u"Cancel"_s);
-    ArrivalLabel->setText(u"On arrival"_s);
-    AutoStartBox->setText(u"Start with the desktop session"_s);
+    BitBtn2->setText(own(Own::SetupCancel));
+    ArrivalLabel->setText(own(Own::SetupOnArrival));
+    AutoStartBox->setText(own(Own::SetupAutostart));
+    const Own arrival[] = {Own::SetupArrivalBoth, Own::SetupArrivalPopup, Own::SetupArrivalDesktop};
+    for (int i = 0; i < ArrivalNoticeBox->count() && i < 3; ++i)
+        ArrivalNoticeBox->setItemText(i, own(arrival[i]));
     show_password_state();
 }
 
@@ -755,15 +759,14 @@ void TForm5::clear_logs() {
 
 // The stored password is a hash and is never shown: the page only says whether one is set.
 void TForm5::show_password_state() {
-    PasswordState->setText(password::is_set(password::file_path(m_dir))
-                               ? u"A password is set. SET replaces it; SET with the box empty removes it."_s
-                               : u"No password is set."_s);
+    PasswordState->setText(password::is_set(password::file_path(m_dir)) ? own(Own::SetupPasswordSet)
+                                                                        : own(Own::SetupPasswordNone));
 }
 
 void TForm5::set_password() {
     const QString typed = Edit23->text();
     // The confirmation counts the characters instead of showing them.
-    const QString shown = typed.isEmpty() ? u"(none: the password is removed)"_s : QString(typed.size(), u'*');
+    const QString shown = typed.isEmpty() ? own(Own::SetupPasswordRemoved) : QString(typed.size(), u'*');
     if (!Dialogs::ask_yes_no(this, L(0, 69) + u'\n' + shown)) {
         return;
     }

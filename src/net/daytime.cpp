@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "settings/language_table.h"
+#include "settings/own_texts.h"
 #include "text/timestamp.h"
 
 #include <QTimeZone>
@@ -101,7 +102,7 @@ void TimeSync::answer_complete() {
     QString error;
     if (!m_setter->set_utc(*utc, &error)) {
         // Telling the user it worked when the system refused would leave the clock wrong unnoticed.
-        end(false, u"The computer time was not set: "_s + error);
+        end(false, own(Own::TimeNotSet).arg(error));
         return;
     }
     end(true, L(0, 65) + u"\r\r"_s + L(0, 66) + u" : "_s + sync_time_text(Clock::current()));

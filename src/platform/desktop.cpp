@@ -1,5 +1,7 @@
 #include "platform/desktop.h"
 
+#include "settings/own_texts.h"
+
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -85,7 +87,7 @@ bool Desktop::open_path(const QString& path, QObject* context, Failed failed) {
 QString Desktop::failure_notice(const QUrl& url) {
     const QString target = url.isLocalFile() ? url.toLocalFile() : url.toDisplayString();
     // One line, whatever the target holds.
-    QString line = u"Cannot open "_s + target;
+    QString line = own(Own::CannotOpen).arg(target);
     line.replace(u'\r', u' ').replace(u'\n', u' ');
     return line;
 }

@@ -8,12 +8,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 
 namespace cwtest {
 
 struct ToolRun {
     int status = -1; // -1: did not end in time or crashed
     QString out;
+    QString err;
 };
 
 struct Copy {
@@ -53,13 +55,16 @@ struct Copy {
     // Runs a tool on this copy's data folder and waits for it to end; the event loop keeps turning.
     ToolRun tool(const QStringList& arguments) const {
         QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start(QStringLiteral(CW_BINARY), args() + arguments);
         ToolRun r;
         if (!QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 30000))
             return r;
         r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
         r.out = QString::fromUtf8(p.readAllStandardOutput());
+        const QByteArray err = p.readAllStandardError();
+        // Still shown in the test log, as a forwarded channel would.
+        fwrite(err.constData(), 1, size_t(err.size()), stderr);
+        r.err = QString::fromUtf8(err);
         return r;
     }
 };

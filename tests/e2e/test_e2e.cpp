@@ -43,6 +43,7 @@ private Q_SLOTS:
         const ToolRun who = tool(a, {u"who"_s, u"--wait-ms"_s, u"500"_s});
         QCOMPARE(who.status, 0);
         QCOMPARE(who.out, u"Sales:Kim\t127.0.0.1\nLee\t127.0.30.3\n"_s);
+        QVERIFY2(!who.err.contains(u"firewall"_s), qPrintable(who.err));
 
         // Park is not running: the message reaches one of two.
         const ToolRun send = tool(a, {u"send"_s, u"--to"_s, u"Lee"_s, u"--to"_s, u"Park"_s, u"hello 안녕"_s});
@@ -69,6 +70,20 @@ private Q_SLOTS:
         QTRY_COMPARE(b.lines("MSG").size(), 5);
         QVERIFY(b.lines("MSG")[2].contains("**"));
         QVERIFY(!b.lines("MSG")[4].contains("**"));
+    }
+
+    // Alone on the network, most often behind a firewall: `who` says which ports to open, on the
+    // error stream so the list stays one user a line.
+    void who_alone_names_the_firewall_ports() {
+        Copy a(u"127.0.180.2"_s, u"Alone"_s);
+        start_all({&a});
+        const ToolRun who = tool(a, {u"who"_s, u"--wait-ms"_s, u"300"_s});
+        QCOMPARE(who.status, 0);
+        QCOMPARE(who.out, u"Alone\t127.0.0.1\n"_s);
+        for (const QString& part : {u"6711-6716/udp"_s, u"6713,6715/tcp"_s, u"ufw allow"_s, u"firewall-cmd --reload"_s})
+            QVERIFY2(who.err.contains(part), qPrintable(who.err));
+        // The known list makes no search, so it says nothing about one.
+        QVERIFY(!tool(a, {u"who"_s, u"--known"_s}).err.contains(u"firewall"_s));
     }
 
     void automatic_replies_are_not_answered() {

@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -377,6 +379,28 @@ private Q_SLOTS:
         s.Button4->click();
         QVERIFY(!cw::password::is_set(file));
         QCOMPARE(s.PasswordState->text(), u"No password is set."_s);
+    }
+
+    // The window's own options follow the language: Korean from the shipped files, back to English
+    // when "default" is saved.
+    void own_texts_follow_the_language() {
+        QDir().mkpath(path(u"lang"_s));
+        for (const QString& f : {u"korean.txt"_s, u"korean.own"_s})
+            QVERIFY(QFile::copy(QStringLiteral(CW_SOURCE_DATA_DIR) + u"/lang/"_s + f, path(u"lang/"_s + f)));
+        cwtest::put(path(u"config.txt"_s),
+                    crlf({u"30"_s, u"0"_s, u"1"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"korean"_s}));
+        cw::TForm5& s = make_setup();
+        s.show();
+        QCOMPARE(s.BitBtn2->text(), u"취소"_s);
+        QCOMPARE(s.AutoStartBox->text(), u"로그인할 때 자동 실행"_s);
+        QCOMPARE(s.ArrivalNoticeBox->itemText(1), u"팝업 창만"_s);
+        QCOMPARE(s.PasswordState->text(), u"설정된 암호가 없습니다."_s);
+        s.ComboBox5->setCurrentText(u"default"_s);
+        s.BitBtn1->click();
+        QCOMPARE(s.BitBtn2->text(), u"Cancel"_s);
+        QCOMPARE(s.AutoStartBox->text(), u"Start with the desktop session"_s);
+        QCOMPARE(s.ArrivalNoticeBox->itemText(1), u"Pop-up only"_s);
+        cw::language().read_default_language();
     }
 
     void arrival_notice_option() {

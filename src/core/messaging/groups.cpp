@@ -1,6 +1,7 @@
 #include "messaging/groups.h"
 
 #include "settings/config_files.h"
+#include "settings/own_texts.h"
 #include "settings/paths.h"
 #include "text/text_file.h"
 
@@ -82,7 +83,7 @@ bool GroupFiles::save(const QString& name, const QStringList& recipients, QStrin
     }
     QDir().mkpath(m_folder);
     if (!write_lines(path, recipients)) {
-        *error = u"Cannot write %1."_s.arg(path);
+        *error = own(Own::CannotWrite).arg(path);
         return false;
     }
     QStringList list = names();
@@ -95,7 +96,7 @@ std::optional<QStringList> GroupFiles::load(const QString& name, QString* error)
     const QString path = file_of(name);
     auto lines = path.isEmpty() ? std::nullopt : read_lines(path);
     if (!lines)
-        *error = u"Cannot open %1."_s.arg(path.isEmpty() ? name : path);
+        *error = own(Own::CannotOpen).arg(path.isEmpty() ? name : path);
     return lines;
 }
 

@@ -1,9 +1,11 @@
 #include "settings/language_table.h"
 
+#include "settings/own_texts.h"
 #include "settings/paths.h"
 #include "text/text_file.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <mutex>
@@ -42,6 +44,9 @@ void LanguageTable::read_default_language() {
     for (QStringView l : builtin_language_lines())
         lines.append(l.toString());
     parse(lines);
+    // The program's own texts follow its table back to English.
+    if (this == &language())
+        set_own_texts({});
 }
 
 LanguageTable& language() {
@@ -65,6 +70,21 @@ QString find_language_file(const QStringList& lang_dirs, const QString& name) {
     return {};
 }
 
+namespace {
+
+// The own-text file beside a language file; no lines when it is missing.
+QStringList read_own_lines(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf8(f.readAll());
+    if (text.startsWith(u'\uFEFF'))
+        text.remove(0, 1);
+    return split_lines(text);
+}
+
+} // namespace
+
 bool load_language(LanguageTable& table, QString& lang_name, const QStringList& lang_dirs,
                    const SystemLanguage& system) {
     const auto is_default = [&] { return lang_name.isEmpty() || lang_name == u"default"; };
@@ -87,10 +107,13 @@ bool load_language(LanguageTable& table, QString& lang_name, const QStringList& 
     std::optional<QStringList> lines;
     if (!path.isEmpty())
         lines = read_lines(path);
-    if (lines)
+    if (lines) {
         table.parse(*lines);
-    else
+        if (&table == &language())
+            set_own_texts(read_own_lines(path.chopped(4) + u".own"_s));
+    } else {
         table.read_default_language();
+    }
     return lang_name == u"korean";
 }
 

@@ -1,0 +1,85 @@
+#include "settings/own_texts.h"
+
+#include <QHash>
+#include <array>
+#include <mutex>
+#include <shared_mutex>
+
+using namespace Qt::StringLiterals;
+
+namespace cw {
+
+namespace {
+
+constexpr std::array kDefs{
+#define CW_OWN_DEF(name, key, english) OwnTextDef{Own::name, key, english},
+    CW_OWN_TEXTS(CW_OWN_DEF)
+#undef CW_OWN_DEF
+};
+
+std::shared_mutex g_lock;
+QHash<QString, QString> g_texts;
+
+} // namespace
+
+std::span<const OwnTextDef> own_text_defs() {
+    return kDefs;
+}
+
+QString own(Own id) {
+    const OwnTextDef& d = kDefs[static_cast<std::size_t>(id)];
+    QString text;
+    {
+        std::shared_lock lock(g_lock);
+        text = g_texts.value(QString::fromLatin1(d.key));
+    }
+    return text.isEmpty() ? QString::fromUtf8(d.english) : text;
+}
+
+void set_own_texts(const QStringList& lines) {
+    QHash<QString, QString> texts;
+    for (const auto& [key, text] : parse_own_lines(lines))
+        texts.insert(key, text);
+    std::unique_lock lock(g_lock);
+    g_texts = std::move(texts);
+}
+
+// The file: UTF-8 (a byte-order mark is allowed), one "key=text" a line. Lines starting with '#'
+// and blank lines are skipped. In the text "\n" stands for a line break and "\\" for a backslash,
+// so a text of several lines stays on one line of the file.
+QList<std::pair<QString, QString>> parse_own_lines(const QStringList& lines) {
+    QList<std::pair<QString, QString>> out;
+    for (const QString& line : lines) {
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        if (key.isEmpty())
+            continue;
+        QString text;
+        const QStringView raw = QStringView(line).mid(eq + 1);
+        text.reserve(raw.size());
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            if (raw[i] == u'\\' && i + 1 < raw.size()) {
+                const QChar next = raw[i + 1];
+                if (next == u'n') {
+                    text += u'\n';
+                    ++i;
+                    continue;
+                }
+                if (next == u'\\') {
+                    text += u'\\';
+                    ++i;
+                    continue;
+                }
+            }
+            text += raw[i];
+        }
+        out.append({key, text});
+    }
+    return out;
+}
+
+} // namespace cw

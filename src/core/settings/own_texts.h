@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <span>
+
+namespace cw {
+
+// Texts of this program that the language table has no entry for. English is built in; a
+// language may ship "<name>.own" beside "<name>.txt" with key=text lines (own_texts.cpp says how)
+// and load_language reads it. The key is what the file names, so it never changes once shipped.
+#define CW_OWN_TEXTS(X)                                                                                                \
+    X(SetupCancel, "setup.cancel", "Cancel")                                                                           \
+    X(SetupOnArrival, "setup.on_arrival", "On arrival")                                                                \
+    X(SetupArrivalBoth, "setup.arrival.both", "Pop-up, and a desktop notification when not in front")                  \
+    X(SetupArrivalPopup, "setup.arrival.popup", "Pop-up only")                                                         \
+    X(SetupArrivalDesktop, "setup.arrival.desktop", "Desktop notification only")                                       \
+    X(SetupAutostart, "setup.autostart", "Start with the desktop session")                                             \
+    X(SetupPasswordSet, "setup.password.set",                                                                          \
+      "A password is set. SET replaces it; SET with the box empty removes it.")                                        \
+    X(SetupPasswordNone, "setup.password.none", "No password is set.")                                                 \
+    X(SetupPasswordRemoved, "setup.password.removed", "(none: the password is removed)")                               \
+    X(FirewallHelp, "firewall.help",                                                                                   \
+      "Chimewick uses UDP ports 6711-6716 (finding users) and TCP ports 6713 (messages) and 6715 (files). A "          \
+      "firewall must let them in from the local network. To open them:\n"                                              \
+      "  ufw:       sudo ufw allow 6711:6716/udp && sudo ufw allow 6713,6715/tcp\n"                                    \
+      "  firewalld: sudo firewall-cmd --permanent --add-port=6711-6716/udp --add-port=6713/tcp "                       \
+      "--add-port=6715/tcp && sudo firewall-cmd --reload")                                                             \
+    X(AloneStatus, "search.alone.status", "No other copy answered: UDP 6711-6716, TCP 6713 and 6715 open?")            \
+    X(AloneTitle, "search.alone.title", "Chimewick II: no other copy answered")                                        \
+    X(CannotListen, "net.cannot_listen", "Cannot listen on port %1: %2")                                               \
+    X(StoreNotWritten, "store.not_written",                                                                            \
+      "The message file could not be written; the disk may be full. The message stays in this window; free some "      \
+      "space on the disk.")                                                                                            \
+    X(CannotWrite, "file.cannot_write",                                                                                \
+      "Cannot write %1. Check that the disk is not full and that the folder may be written to, then try again.")       \
+    X(CannotOpen, "file.cannot_open", "Cannot open %1")                                                                \
+    X(NotValidInteger, "input.not_integer", "'%1' is not a valid integer value")                                       \
+    X(NotValidDate, "input.not_date", "'%1-%2-%3' is not a valid date")                                                \
+    X(TimeNotSet, "time.not_set", "The computer time was not set: %1")                                                 \
+    X(NotAvailableYet, "hint.not_available", " (not available yet)")
+
+enum class Own {
+#define CW_OWN_ENUM(name, key, english) name,
+    CW_OWN_TEXTS(CW_OWN_ENUM)
+#undef CW_OWN_ENUM
+};
+
+struct OwnTextDef {
+    Own id;
+    const char* key;
+    const char* english;
+};
+// Every own text, in enum order.
+std::span<const OwnTextDef> own_text_defs();
+
+// The text in the program's language, English where the loaded language lacks it. Safe from any
+// thread, like the language table.
+QString own(Own id);
+
+// Replaces the own texts with those of an own-text file's lines (none: English only).
+// load_language and read_default_language call it for the program's table.
+void set_own_texts(const QStringList& lines);
+
+// The key=text lines of an own-text file to key and text pairs, in file order; lines that are not
+// key=text are skipped.
+QList<std::pair<QString, QString>> parse_own_lines(const QStringList& lines);
+
+} // namespace cw
