@@ -759,8 +759,9 @@ void TForm5::clear_logs() {
 
 // The stored password is a hash and is never shown: the page only says whether one is set.
 void TForm5::show_password_state() {
-    PasswordState->setText(password::is_set(password::file_path(m_dir)) ? own(Own::SetupPasswordSet)
-                                                                        : own(Own::SetupPasswordNone));
+    PasswordState->setText(password::is_set(password::file_path(m_dir))
+                               ? own(Own::SetupPasswordSet).arg(Button4->text())
+                               : own(Own::SetupPasswordNone));
 }
 
 void TForm5::set_password() {

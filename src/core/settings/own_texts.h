@@ -16,8 +16,7 @@ namespace cw {
     X(SetupArrivalPopup, "setup.arrival.popup", "Pop-up only")                                                         \
     X(SetupArrivalDesktop, "setup.arrival.desktop", "Desktop notification only")                                       \
     X(SetupAutostart, "setup.autostart", "Start with the desktop session")                                             \
-    X(SetupPasswordSet, "setup.password.set",                                                                          \
-      "A password is set. SET replaces it; SET with the box empty removes it.")                                        \
+    X(SetupPasswordSet, "setup.password.set", "A password is set. %1 replaces it; %1 with the box empty removes it.")  \
     X(SetupPasswordNone, "setup.password.none", "No password is set.")                                                 \
     X(SetupPasswordRemoved, "setup.password.removed", "(none: the password is removed)")                               \
     X(FirewallHelp, "firewall.help",                                                                                   \
