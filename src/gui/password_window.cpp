@@ -5,12 +5,14 @@
 #include "settings/password_file.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -67,15 +69,30 @@ bool TForm18::check(const QString& password_path, const QString& lang_name) {
         activateWindow();
         return false;
     }
+    if (m_checking)
+        return false;
+    m_checking = true;
     QString typed;
+    password::Check result = password::Check::Mismatch;
     {
         DialogScope scope;
         exec();
         typed = Edit1->text();
         // The box keeps nothing once the text is read.
         Edit1->clear();
+        // The slow hash takes a quarter of a second: compare it on a worker thread so the
+        // windows keep drawing meanwhile.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QEventLoop wait;
+        std::thread worker([&] {
+            result = password::verify(password_path, typed);
+            QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+        worker.join();
+        QApplication::restoreOverrideCursor();
     }
-    const password::Check result = password::verify(password_path, typed);
+    m_checking = false;
     typed.fill(u'\0');
     if (result == password::Check::Unverifiable)
         Dialogs::inform(nullptr, unverifiable_password_text(lang_name), L(15, 1));

@@ -29,6 +29,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+
+private:
+    bool m_checking = false; // from the prompt's showing until the hash comparison is done
 };
 
 // What the user is told when password.dat holds no usable hash.

@@ -245,6 +245,28 @@ private Q_SLOTS:
         QVERIFY(!m_form->Form13->isVisible());
     }
 
+    void event_loop_runs_while_the_hash_is_compared() {
+        lock();
+        // Ticks between the prompt's answer and the end of the check: the slow comparison must
+        // not hold the event loop.
+        bool comparing = false;
+        int ticks = 0;
+        QTimer tick;
+        tick.setInterval(1);
+        connect(&tick, &QTimer::timeout, this, [&] { ticks += comparing ? 1 : 0; });
+        tick.start();
+        // The box is emptied once the prompt is down and its text taken: the comparison follows.
+        connect(m_form->Form18->Edit1, &QLineEdit::textChanged, this, [&](const QString& text) {
+            if (text.isEmpty() && !m_form->Form18->isVisible())
+                comparing = true;
+        });
+        answer_next_prompt(kPassword);
+        m_form->N1->trigger();
+        comparing = false;
+        QVERIFY(!m_form->state().pw_locked);
+        QVERIFY(ticks > 0);
+    }
+
     void second_way_back_while_prompting_does_not_stack() {
         QSignalSpy exits(m_form.get(), &TForm1::exitRequested);
         lock();
