@@ -32,16 +32,21 @@ public:
         : QStyledItemDelegate(parent), m_form(form), m_unread(unread) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QStyledItemDelegate::paint(painter, option, index);
         const int n = count(index);
-        if (n <= 0)
+        if (n <= 0) {
+            QStyledItemDelegate::paint(painter, option, index);
             return;
+        }
         const QString badge = u" %1 "_s.arg(n);
         QFont f = option.font;
         f.setBold(true);
         const QFontMetrics fm(f);
         QRect r = option.rect.adjusted(0, 1, -2, -1);
         r.setLeft(r.right() - fm.horizontalAdvance(badge));
+        // The name ends (elided) before the badge instead of running under it.
+        QStyleOptionViewItem named = option;
+        named.rect.setRight(r.left() - 1);
+        QStyledItemDelegate::paint(painter, named, index);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setBrush(QColor(210, 30, 30));
