@@ -5,19 +5,7 @@
 #include "alarm/alarm_files.h"
 #include "fuzz_common.h"
 
-#include <QFile>
 #include <cstdlib>
-
-namespace {
-
-void put(const QString& path, const QByteArray& content) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        std::abort();
-    f.write(content);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cwfuzz::init_once();
@@ -27,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString dir = cwfuzz::scratch();
     if (data[0] % 2 == 0) {
         const QString path = dir + u"/alarm.txt"_s;
-        put(path, content);
+        cwfuzz::put(path, content);
         const auto list = cw::read_alarm_list(path);
         if (!list)
             std::abort(); // the file is there: it must read
@@ -54,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
     } else {
         const QString path = dir + u"/alarm_config.txt"_s;
-        put(path, content);
+        cwfuzz::put(path, content);
         cw::AlarmSoundSettings settings;
         settings.loop = 1;
         if (!cw::read_alarm_config(path, dir, settings))

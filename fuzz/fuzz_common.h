@@ -7,9 +7,12 @@
 #include <QByteArrayView>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -40,6 +43,14 @@ inline const QString& scratch() {
     }();
     static const QString path = dir->path();
     return path;
+}
+
+// Writes the input as a file the code under test will read, its folder made first.
+inline void put(const QString& path, QByteArrayView bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes.data(), bytes.size()) != bytes.size())
+        std::abort();
 }
 
 } // namespace cwfuzz

@@ -4,8 +4,6 @@
 #include "fuzz_common.h"
 #include "text/text_file.h"
 
-#include <QDir>
-#include <QFile>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -31,24 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     }
     case 1: {
-        const QString path = cw::month_memo_path(dir, 2024, 3);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            std::abort();
-        f.write(content);
-        f.close();
+        cwfuzz::put(cw::month_memo_path(dir, 2024, 3), content);
         if (cw::load_month_memos(dir, 2024, 3).size() < 37)
             std::abort();
         break;
     }
     case 2: {
-        QDir().mkpath(cw::diary_dir(dir));
-        QFile f(cw::diary_dir(dir) + u"/everyday.txt"_s);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            std::abort();
-        f.write(content);
-        f.close();
+        cwfuzz::put(cw::diary_dir(dir) + u"/everyday.txt"_s, content);
         (void)cw::read_everyday(dir);
         break;
     }

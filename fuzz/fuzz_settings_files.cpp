@@ -4,7 +4,6 @@
 #include "messaging/ip_name_book.h"
 #include "settings/config_files.h"
 
-#include <QFile>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -16,12 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                         "downdir.txt", "home.txt",  "ip_name.txt"};
     const int which = data[0] % 6;
     const QString path = dir + u'/' + QString::fromLatin1(names[which]);
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            std::abort();
-        f.write(reinterpret_cast<const char*>(data + 1), qint64(size - 1));
-    }
+    cwfuzz::put(path, cwfuzz::view(data + 1, size - 1));
     switch (which) {
     case 0: {
         const cw::AppConfig c = cw::read_config(path);
