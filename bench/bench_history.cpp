@@ -125,6 +125,12 @@ int main(int argc, char** argv) {
     {
         cw::HistoryStore store(dir.path());
         store.open();
+        t.restart();
+        std::shared_ptr<cw::TextScan> scan = store.load_scan();
+        out << u"copy of the text for short pieces: %1 entries in %2 ms, %3 MB\n"_s.arg(scan->size())
+                   .arg(ms(t), 0, 'f', 0)
+                   .arg(scan->bytes() / 1e6, 0, 'f', 1);
+        store.adopt_scan(std::move(scan));
         const QList<cw::HistoryQuery> queries = {
             {{}, u"보고서"_s, {}},
             {{}, u"budget"_s, {}},
@@ -161,6 +167,11 @@ int main(int argc, char** argv) {
         out << u"history window open (all %1 entries, newest on show): %2 ms (target < 200)\n"_s
                    .arg(window.MessageList->model()->rowCount())
                    .arg(ms(t), 0, 'f', 1);
+        t.restart();
+        while (!window.short_search_ready() && t.elapsed() < 30000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        out << u"copy of the text for short pieces ready %1 ms after the opening (read off the GUI thread)\n"_s.arg(
+            ms(t), 0, 'f', 0);
         t.restart();
         window.show_conversation(kPeople[0]);
         QApplication::processEvents();

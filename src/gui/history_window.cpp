@@ -12,10 +12,12 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -146,7 +148,8 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
 // ------------------------------------------------------------------ window
 
 HistoryWindow::HistoryWindow(const QString& data_dir, UnreadCounts* unread, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_store(std::make_unique<HistoryStore>(data_dir)), m_unread(unread) {
+    : QWidget(parent, Qt::Window), m_store(std::make_unique<HistoryStore>(data_dir)), m_unread(unread),
+      m_data_dir(data_dir) {
     setObjectName(u"HistoryWindow"_s);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(text_of(u"Message history", u"대화 기록"));
@@ -211,6 +214,43 @@ HistoryWindow::HistoryWindow(const QString& data_dir, UnreadCounts* unread, QWid
 }
 
 HistoryWindow::~HistoryWindow() = default;
+
+void HistoryWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_store->has_scan())
+        prepare_scan();
+}
+
+void HistoryWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // The copy of every message's text is only worth its memory while the window is open.
+    ++m_scan_wanted;
+    m_store->drop_scan();
+}
+
+bool HistoryWindow::short_search_ready() const {
+    return m_store->has_scan();
+}
+
+void HistoryWindow::prepare_scan() {
+    // Short search pieces are looked for in a copy of all the text, which takes a while to read
+    // on a big history: it is read on a thread of its own while the user looks and types. A search
+    // that comes first makes its own copy.
+    const int wanted = ++m_scan_wanted;
+    QPointer<HistoryWindow> self(this);
+    QThreadPool::globalInstance()->start([self, wanted, dir = m_data_dir] {
+        std::shared_ptr<TextScan> scan;
+        {
+            HistoryStore store(dir);
+            if (store.open_to_read())
+                scan = store.load_scan();
+        }
+        QMetaObject::invokeMethod(qApp, [self, wanted, scan = std::move(scan)]() mutable {
+            if (self && self->m_scan_wanted == wanted)
+                self->m_store->adopt_scan(std::move(scan));
+        });
+    });
+}
 
 void HistoryWindow::follow(HistoryIndexer* indexer) {
     connect(indexer, &HistoryIndexer::updated, this, &HistoryWindow::refresh);

@@ -63,6 +63,8 @@ public:
     // Lists the entries that contain the text (empty: the conversation chosen, or everything).
     void search(const QString& text);
     QString person() const { return m_model->query().with; }
+    // Whether pieces of one or two characters are found without first reading all the text.
+    bool short_search_ready() const;
 
     QLineEdit* SearchEdit;
     QListWidget* PersonList;
@@ -70,7 +72,12 @@ public:
     QPlainTextEdit* MessageView;
     QLabel* CountLabel;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
+    void prepare_scan();
     void reload_people();
     void refresh();
     void show_item(const QModelIndex& index);
@@ -84,6 +91,8 @@ private:
     QTimer* m_search_delay = nullptr;
     QString m_highlight;
     bool m_reloading = false;
+    QString m_data_dir;
+    int m_scan_wanted = 0; // which showing a copy of the text made off the GUI thread is for
 };
 
 } // namespace cw

@@ -14,6 +14,11 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -68,6 +73,21 @@ void write_fixture(const QString& dir) {
     cwtest::put(dir + u"/log/20240315.txt"_s, day_one());
     cwtest::put(dir + u"/log/20240316.txt"_s, day_two());
     cwtest::put(dir + u"/log/notes.txt"_s, "not a log"); // not a day's log: left alone
+}
+
+// Whether some process waits for a lock on the file (a "->" line of /proc/locks names its inode).
+bool waits_for_lock(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    QFile locks(u"/proc/locks"_s);
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray inode = ':' + QByteArray::number(qulonglong(st.st_ino)) + ' ';
+    for (const QByteArray& line : locks.readAll().split('\n'))
+        if (line.contains("->") && line.contains(inode))
+            return true;
+    return false;
 }
 
 QStringList bodies(const QList<cw::HistoryItem>& items) {
@@ -165,6 +185,10 @@ private Q_SLOTS:
         QTest::newRow("with both ways") << cw::HistoryQuery{u"Lee"_s, {}, {}} << QStringList{notes, photo, thanks};
         QTest::newRow("with and search") << cw::HistoryQuery{u"Lee"_s, u"사진"_s, {}} << QStringList{photo};
         QTest::newRow("since") << cw::HistoryQuery{{}, {}, kNextDay} << QStringList{photo, thanks};
+        QTest::newRow("since, one syllable") << cw::HistoryQuery{{}, u"요"_s, kNextDay} << QStringList{thanks};
+        QTest::newRow("two letters, any case") << cw::HistoryQuery{{}, u"ME"_s, {}} << QStringList{notes};
+        // "report.pdf" then "Meeting": a piece never runs from one field into the next.
+        QTest::newRow("not across fields") << cw::HistoryQuery{{}, u"fM"_s, {}} << QStringList{};
     }
     void search() {
         QFETCH(cw::HistoryQuery, query);
@@ -230,6 +254,79 @@ private Q_SLOTS:
         QVERIFY(store.conversations().isEmpty());
     }
 
+    // A catch-up that comes while an entry is being appended waits for the whole entry instead
+    // of indexing its first half (the log has no end mark to tell).
+    void entry_being_appended_is_read_whole() {
+        QTemporaryDir dir;
+        const QString path = dir.path() + u"/log/20240315.txt"_s;
+        cwtest::put(path, day_one());
+        const QByteArray entry =
+            cw::received_log_entry(received(u"Kim[127.0.0.9]"_s, u"(03/15(Fri)PM03:00)"_s, {u"첫 줄"_s, u"끝 줄"_s}));
+        // The appender, halfway through, holding the lock an append holds.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX), 0);
+        const qsizetype half = entry.indexOf(cw::to_cp949(u"끝"_s));
+        QCOMPARE(::write(fd, entry.constData(), size_t(half)), ssize_t(half));
+        int added = -2;
+        std::thread catch_up([&] {
+            cw::HistoryStore store(dir.path());
+            added = store.open() ? store.sync() : -1;
+        });
+        const bool waited = QTest::qWaitFor([&] { return waits_for_lock(path); }); // /proc/locks: blocked
+        const ssize_t rest = ssize_t(entry.size() - half);
+        const bool written = ::write(fd, entry.constData() + half, size_t(rest)) == rest;
+        ::close(fd);
+        catch_up.join();
+        QVERIFY(waited);
+        QVERIFY(written);
+        QCOMPARE(added, 4);
+        cw::HistoryStore store(dir.path());
+        QVERIFY(store.open());
+        QCOMPARE(bodies(store.latest({}, 1)), QStringList{u"첫 줄\n끝 줄"_s});
+    }
+
+    // Short pieces are looked for in a copy of the text, which must follow the file whoever
+    // writes it: entries added, logs read again, the whole index rebuilt.
+    void short_pieces_follow_the_file() {
+        QTemporaryDir dir;
+        const QString path = dir.path() + u"/log/20240315.txt"_s;
+        cwtest::put(path, day_one());
+        cw::HistoryStore writer(dir.path());
+        QVERIFY(writer.open());
+        QCOMPARE(writer.sync(), 3);
+        cw::HistoryStore reader(dir.path());
+        QVERIFY(reader.open_to_read());
+        const cw::HistoryQuery meeting{{}, u"회의"_s, {}};
+        QCOMPARE(reader.count(meeting), 1);
+        // A copy made now, before the next entry, for a store that has none.
+        cw::HistoryStore other(dir.path());
+        QVERIFY(other.open_to_read());
+        std::shared_ptr<cw::TextScan> early = other.load_scan();
+
+        QVERIFY(cw::append_log(
+            dir.path(), kDay,
+            cw::received_log_entry(received(u"Kim[127.0.0.9]"_s, u"(03/15(Fri)PM03:00)"_s, {u"회의 끝"_s}))));
+        QCOMPARE(writer.index_logs({{kDay, QFileInfo(path).size()}}), 1);
+        QCOMPARE(bodies(reader.find(meeting, 0, -1)), (QStringList{u"안녕하세요\n회의는 3시입니다"_s, u"회의 끝"_s}));
+        QCOMPARE(reader.position(meeting, reader.latest(meeting, 1).value(0).id), 1);
+        other.adopt_scan(early);
+        QCOMPARE(bodies(other.latest(meeting, 5)), (QStringList{u"안녕하세요\n회의는 3시입니다"_s, u"회의 끝"_s}));
+        QCOMPARE(writer.count(meeting), 2); // the writer's own additions
+
+        // The log replaced by another day's text: what was read from it goes.
+        cwtest::put(path, day_two());
+        QCOMPARE(writer.sync(), 2);
+        QCOMPARE(reader.count(meeting), 0);
+        QCOMPARE(bodies(reader.find({{}, u"사진"_s, {}}, 0, 5)), QStringList{u"주말 사진"_s});
+        QCOMPARE(other.count(meeting), 0);
+        cwtest::put(path, day_one());
+        QCOMPARE(writer.rebuild(), 3);
+        QCOMPARE(reader.count(meeting), 1);
+        QCOMPARE(reader.count({{}, u"사진"_s, {}}), 0);
+        QCOMPARE(writer.count(meeting), 1);
+    }
+
     void made_anew_data() {
         QTest::addColumn<QByteArray>("damage"); // empty: the file is deleted
         QTest::newRow("deleted") << QByteArray();
@@ -275,6 +372,36 @@ private Q_SLOTS:
         QCOMPARE(store.count({{}, u"회의"_s, {}}), 1);
         QCOMPARE(store.rebuild(), 5);
         QCOMPARE(store.count({}), 5);
+    }
+
+    // The previous layout lacked only the epoch: it is added in place, the entries kept.
+    void previous_layout_upgraded() {
+        QTemporaryDir dir;
+        write_fixture(dir.path());
+        {
+            cw::HistoryStore store(dir.path());
+            QVERIFY(store.open());
+            QCOMPARE(store.sync(), 5);
+        }
+        {
+            QSqlDatabase old = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"v2"_s);
+            old.setDatabaseName(dir.path() + u"/history.db"_s);
+            QVERIFY(old.open());
+            QSqlQuery q(old);
+            QVERIFY(q.exec(u"DROP TABLE epoch"_s));
+            QVERIFY(q.exec(u"PRAGMA user_version = 2"_s));
+            q.finish();
+            old.close();
+        }
+        QSqlDatabase::removeDatabase(u"v2"_s);
+        cw::HistoryStore store(dir.path());
+        QVERIFY(store.open());
+        QVERIFY(!store.made_anew());
+        QCOMPARE(store.sync(), 0);
+        QCOMPARE(store.count({{}, u"회의"_s, {}}), 1);
+        QVERIFY(QFile::remove(dir.path() + u"/log/20240316.txt"_s));
+        QCOMPARE(store.sync(), 0);
+        QCOMPARE(store.count({{}, u"사진"_s, {}}), 0);
     }
 
     void unread_counts() {

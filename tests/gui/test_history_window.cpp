@@ -113,6 +113,15 @@ private Q_SLOTS:
         w.search(u"zebra"_s);
         QCOMPARE(w.MessageList->model()->rowCount(), 0);
         QVERIFY(w.MessageView->toPlainText().isEmpty());
+
+        // The copy of all text that short pieces are found in is held only while the window shows;
+        // showing it again reads it anew off the GUI thread.
+        w.hide();
+        QVERIFY(!w.short_search_ready());
+        w.show();
+        QTRY_VERIFY(w.short_search_ready());
+        w.search(u"회의"_s);
+        QCOMPARE(w.MessageList->model()->rowCount(), 2);
     }
 
     // Arrivals count per person until the user reads them in the viewer; the tray names the

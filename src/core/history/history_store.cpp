@@ -7,14 +7,17 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <cerrno>
+#include <sys/file.h>
 
 using namespace Qt::StringLiterals;
 
 namespace cw {
 namespace {
 
-// 2: persons.last_id. A file of another version is moved aside and built again.
-constexpr int kSchemaVersion = 2;
+// 2: persons.last_id. 3: epoch. Version 2 gains its epoch in place; a file of any other version
+// is moved aside and built again.
+constexpr int kSchemaVersion = 3;
 
 QAtomicInt g_connections;
 
@@ -74,7 +77,7 @@ bool HistoryStore::check() const {
     const int version = q.value(0).toInt();
     if (version == 0) // a file that never got its tables: made here, or left half made
         return true;
-    return version == kSchemaVersion;
+    return version == kSchemaVersion || version == 2;
 }
 
 void HistoryStore::move_aside() {
@@ -144,6 +147,10 @@ bool HistoryStore::create_schema() {
         " last_id INTEGER NOT NULL)"_s,
         // Bytes of each day's log already read: the index follows a log by reading on from there.
         u"CREATE TABLE IF NOT EXISTS files(day INTEGER PRIMARY KEY, size INTEGER NOT NULL)"_s,
+        // Counts removals of entries: a reader's copy of the text (TextScan) made under another
+        // epoch is stale, while one of the same epoch only lacks the entries added since.
+        u"CREATE TABLE IF NOT EXISTS epoch(n INTEGER NOT NULL)"_s,
+        u"INSERT INTO epoch(n) SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM epoch)"_s,
     };
     if (!begin(db))
         return false;
@@ -172,6 +179,9 @@ bool HistoryStore::drop_day(int day) {
         if (!q.exec())
             return false;
     }
+    m_scan_seen = -1;
+    if (!q.exec(u"UPDATE epoch SET n = n + 1"_s))
+        return false;
     for (const QString& sql : {u"DELETE FROM people WHERE day = ?"_s, u"DELETE FROM entries WHERE day = ?"_s,
                                u"DELETE FROM files WHERE day = ?"_s}) {
         q.prepare(sql);
@@ -185,11 +195,17 @@ bool HistoryStore::drop_day(int day) {
                   " FROM people p JOIN entries e ON e.id = p.entry GROUP BY p.person"_s);
 }
 
-int HistoryStore::read_log(const QDate& day, qint64 from, qint64 to) {
+int HistoryStore::read_log(const QDate& day, qint64 from) {
     QFile f(m_data_dir + u"/log/"_s + day.toString(u"yyyyMMdd"_s) + u".txt"_s);
     if (!f.open(QIODevice::ReadOnly) || (from > 0 && !f.seek(from)))
         return 0;
-    const QByteArray bytes = f.read(to - from);
+    // An entry has no end mark: one read while it was being appended would be taken as whole
+    // and the rest of it lost. Appends hold the file's lock, so under it the log is all whole
+    // entries, and what was appended since the caller looked is as good to read now.
+    while (::flock(f.handle(), LOCK_SH) != 0 && errno == EINTR) {
+    }
+    const QByteArray bytes = f.readAll();
+    ::flock(f.handle(), LOCK_UN);
     const QList<LogEntry> entries = parse_log(bytes, day, from);
     const int dn = day_number(day);
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -248,6 +264,7 @@ int HistoryStore::index_logs(const QList<QPair<QDate, qint64>>& logged) {
     if (!begin(db))
         return -1;
     const int added = index_locked(logged);
+    m_scan_seen = -1;
     if (added < 0) {
         rollback(db);
         return -1;
@@ -270,7 +287,7 @@ int HistoryStore::index_locked(const QList<QPair<QDate, qint64>>& logged) {
         // Already read (a sync got there first); a file cut short is sync()'s to find.
         if (seen && end <= known)
             continue;
-        const int n = read_log(day, known, end);
+        const int n = read_log(day, known);
         if (n < 0)
             return -1;
         added += n;
@@ -316,6 +333,7 @@ int HistoryStore::sync() {
                                 [&](const auto& l) { return known.value(day_number(l.first), -1) == l.second; }),
                  logged.end());
     const int added = index_locked(logged);
+    m_scan_seen = -1;
     if (added < 0) {
         rollback(db);
         return -1;
@@ -331,7 +349,8 @@ int HistoryStore::rebuild() {
     if (!begin(db))
         return -1;
     QStringList wipe = {u"DELETE FROM people"_s, u"DELETE FROM persons"_s, u"DELETE FROM entries"_s,
-                        u"DELETE FROM files"_s};
+                        u"DELETE FROM files"_s, u"UPDATE epoch SET n = n + 1"_s};
+    m_scan_seen = -1;
     if (m_full_text)
         wipe.append(u"DELETE FROM msg_fts"_s);
     for (const QString& sql : wipe) {
@@ -418,6 +437,12 @@ const QString kColumns = u"SELECT e.id, e.at, e.sent, e.sender, e.people, e.atta
 }
 
 QList<HistoryItem> HistoryStore::find(const HistoryQuery& query, int offset, int limit) const {
+    if (uses_scan(query)) {
+        const std::vector<qint64>& ids = scanned(query);
+        const qsizetype from = std::clamp<qsizetype>(offset, 0, qsizetype(ids.size()));
+        const qsizetype left = qsizetype(ids.size()) - from;
+        return by_ids(ids.data() + from, limit < 0 ? left : std::min<qsizetype>(limit, left)); // -1: all, as LIMIT
+    }
     QVariantList values;
     const QString sql = kColumns + where(query, &values) + u" ORDER BY "_s + m_order + u" LIMIT ? OFFSET ?"_s;
     values << limit << offset;
@@ -425,6 +450,11 @@ QList<HistoryItem> HistoryStore::find(const HistoryQuery& query, int offset, int
 }
 
 QList<HistoryItem> HistoryStore::latest(const HistoryQuery& query, int limit) const {
+    if (uses_scan(query)) {
+        const std::vector<qint64>& ids = scanned(query);
+        const qsizetype n = limit < 0 ? qsizetype(ids.size()) : std::min<qsizetype>(limit, qsizetype(ids.size()));
+        return by_ids(ids.data() + ids.size() - n, n);
+    }
     QVariantList values;
     const QString sql = kColumns + where(query, &values, true) + u" ORDER BY "_s + m_order + u" LIMIT ?"_s;
     values << limit;
@@ -436,6 +466,8 @@ QList<HistoryItem> HistoryStore::latest(const HistoryQuery& query, int limit) co
 int HistoryStore::count(const HistoryQuery& query) const {
     if (!m_open)
         return 0;
+    if (uses_scan(query))
+        return int(scanned(query).size());
     QVariantList values;
     const QString sql = u"SELECT COUNT(*)"_s + where(query, &values);
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
@@ -448,6 +480,11 @@ int HistoryStore::count(const HistoryQuery& query) const {
 int HistoryStore::position(const HistoryQuery& query, qint64 id) const {
     if (!m_open)
         return -1;
+    if (uses_scan(query)) {
+        const std::vector<qint64>& ids = scanned(query);
+        const auto it = std::find(ids.cbegin(), ids.cend(), id);
+        return it == ids.cend() ? -1 : int(it - ids.cbegin());
+    }
     QVariantList values;
     QString sql = u"SELECT COUNT(*)"_s + where(query, &values);
     sql += u" AND (e.day < (SELECT day FROM entries WHERE id = ?) OR (e.day = (SELECT day FROM entries WHERE id = ?)"
@@ -470,6 +507,135 @@ QList<Conversation> HistoryStore::conversations() const {
     while (q.next())
         list.append({q.value(0).toString(), q.value(1).toInt(), QDateTime::fromString(q.value(2).toString(), kAt)});
     return list;
+}
+
+// ------------------------------------------------------------------ short pieces
+
+bool HistoryStore::uses_scan(const HistoryQuery& query) const {
+    // One person's entries are few enough for SQLite to go through.
+    return m_open && query.with.isEmpty() && !query.search.isEmpty() && (!m_full_text || query.search.size() < 3) &&
+           !scan_piece(query.search).isEmpty();
+}
+
+namespace {
+
+qint64 read_epoch(QSqlDatabase& db) {
+    QSqlQuery q(db);
+    // A file still without the table (being upgraded by its writer): every change looks like a removal.
+    return q.exec(u"SELECT n FROM epoch"_s) && q.next() ? q.value(0).toLongLong() : -1;
+}
+
+qint64 data_version(QSqlDatabase& db) {
+    QSqlQuery q(db);
+    return q.exec(u"PRAGMA data_version"_s) && q.next() ? q.value(0).toLongLong() : -1;
+}
+
+// Appends entries to the scan in its order; false when one would have to go before its end.
+bool append_rows(QSqlQuery& q, TextScan* scan) {
+    while (q.next()) {
+        const int day = q.value(1).toInt();
+        if (day < scan->last_day())
+            return false;
+        scan->append(q.value(0).toLongLong(), day, q.value(2).toString(), q.value(3).toString(), q.value(4).toString());
+    }
+    return true;
+}
+
+const QString kScanRows = u"SELECT id, day, people, attachment, body FROM entries"_s;
+
+} // namespace
+
+std::shared_ptr<TextScan> HistoryStore::load_scan() const {
+    auto scan = std::make_shared<TextScan>();
+    if (!m_open)
+        return scan;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    // One read transaction: the epoch and the rows come from the same state of the file.
+    exec(db, u"BEGIN"_s);
+    scan->epoch = read_epoch(db);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(kScanRows + u" ORDER BY day, id"_s) || !append_rows(q, scan.get()))
+        scan = std::make_shared<TextScan>(); // an empty copy with epoch -1 is made again next time
+    scan->squeeze();
+    q.finish();
+    exec(db, u"COMMIT"_s);
+    return scan;
+}
+
+void HistoryStore::adopt_scan(std::shared_ptr<TextScan> scan) {
+    if (m_scan || !scan)
+        return;
+    m_scan = std::move(scan);
+    m_scan_seen = -1; // what was written after its snapshot is read at the next search
+    ++m_scan_changes;
+}
+
+void HistoryStore::drop_scan() {
+    m_scan.reset();
+    m_found = {};
+    ++m_scan_changes;
+}
+
+void HistoryStore::update_scan() const {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    // data_version changes when another connection has written the file; this one's own writes
+    // forget m_scan_seen.
+    const qint64 version = data_version(db);
+    if (m_scan && version >= 0 && version == m_scan_seen)
+        return;
+    m_scan_seen = version;
+    ++m_scan_changes;
+    if (m_scan && m_scan->epoch >= 0) {
+        exec(db, u"BEGIN"_s);
+        bool current = read_epoch(db) == m_scan->epoch;
+        if (current) {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            q.prepare(kScanRows + u" WHERE id > ? ORDER BY day, id"_s);
+            q.addBindValue(m_scan->last_id());
+            current = q.exec() && append_rows(q, m_scan.get());
+        }
+        exec(db, u"COMMIT"_s);
+        if (current)
+            return;
+    }
+    m_scan = load_scan();
+}
+
+const std::vector<qint64>& HistoryStore::scanned(const HistoryQuery& query) const {
+    update_scan();
+    const int from_day = query.since.isValid() ? day_number(query.since) : 0;
+    if (m_found_changes != m_scan_changes || m_found_piece != query.search || m_found_day != from_day) {
+        m_found = m_scan->find(query.search, from_day);
+        m_found_changes = m_scan_changes;
+        m_found_piece = query.search;
+        m_found_day = from_day;
+    }
+    return m_found;
+}
+
+QList<HistoryItem> HistoryStore::by_ids(const qint64* ids, qsizetype n) const {
+    QList<HistoryItem> items;
+    // In pieces: a statement takes a limited number of values.
+    constexpr qsizetype kPiece = 500;
+    for (qsizetype from = 0; from < n; from += kPiece) {
+        const qsizetype k = std::min(kPiece, n - from);
+        QVariantList values;
+        QStringList marks;
+        QHash<qint64, qsizetype> place;
+        for (qsizetype i = from; i < from + k; ++i) {
+            values.append(ids[i]);
+            marks.append(u"?"_s);
+            place.insert(ids[i], i);
+        }
+        QList<HistoryItem> found =
+            select(kColumns + u" FROM entries e WHERE e.id IN ("_s + marks.join(u',') + u')', values);
+        std::sort(found.begin(), found.end(),
+                  [&](const HistoryItem& a, const HistoryItem& b) { return place.value(a.id) < place.value(b.id); });
+        items.append(found);
+    }
+    return items;
 }
 
 } // namespace cw

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/log_entries.h"
+#include "history/text_scan.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -9,6 +10,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+
+#include <memory>
+#include <vector>
 
 namespace cw {
 
@@ -83,16 +87,32 @@ public:
     // Everyone in the index, the most recent conversation first.
     QList<Conversation> conversations() const;
 
+    // The copy of every entry's text that pieces too short for the trigram index are looked for
+    // in, read in one snapshot of the file. It takes a while on a big history: a store of any
+    // thread may make it and hand it to the one that searches, which keeps it up to date.
+    std::shared_ptr<TextScan> load_scan() const;
+    // Takes a copy made elsewhere, unless this store made one of its own meanwhile.
+    void adopt_scan(std::shared_ptr<TextScan> scan);
+    bool has_scan() const { return m_scan != nullptr; }
+    // Frees the copy; the next short search makes it again.
+    void drop_scan();
+
 private:
     bool create_schema();
     bool check() const;
     void move_aside();
     int index_locked(const QList<QPair<QDate, qint64>>& logged);
-    int read_log(const QDate& day, qint64 from, qint64 to);
+    // Reads a day's log on from byte `from` to its end.
+    int read_log(const QDate& day, qint64 from);
     bool drop_day(int day);
     // " FROM ... WHERE ..." of a query; m_order gets its ORDER BY columns.
     QString where(const HistoryQuery& query, QVariantList* values, bool descending = false) const;
     QList<HistoryItem> select(const QString& sql, const QVariantList& values) const;
+    bool uses_scan(const HistoryQuery& query) const;
+    // Ids of the entries matching a short piece, oldest first.
+    const std::vector<qint64>& scanned(const HistoryQuery& query) const;
+    void update_scan() const;
+    QList<HistoryItem> by_ids(const qint64* ids, qsizetype n) const;
 
     QString m_data_dir;
     QString m_connection;
@@ -100,6 +120,14 @@ private:
     bool m_made_anew = false;
     bool m_full_text = false;
     mutable QString m_order;
+    mutable std::shared_ptr<TextScan> m_scan;
+    mutable qint64 m_scan_seen = -1; // the file's data_version the scan was brought up to
+    mutable quint64 m_scan_changes = 0;
+    // The last short search, asked for again by count(), find() and position() of one query.
+    mutable QString m_found_piece;
+    mutable int m_found_day = -1;
+    mutable quint64 m_found_changes = ~quint64(0);
+    mutable std::vector<qint64> m_found;
 };
 
 } // namespace cw

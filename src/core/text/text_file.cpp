@@ -151,6 +151,9 @@ bool append_bytes(const QString& path, const QByteArray& bytes) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
+    // Readers that take a shared lock (the history index) never see half of an append.
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
     const off_t old_size = ::lseek(fd, 0, SEEK_END);
     bool ok = old_size >= 0 && write_all(fd, bytes);
     // A part of a line would glue the next append onto it: take it back.
