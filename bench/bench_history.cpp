@@ -1,6 +1,7 @@
 // Message history figures: building history.db from 100,000 logged messages, searches over
 // them, opening the history window, and what indexing adds to the arrival path.
 //   build/bench/bench_history [MESSAGES]       (QT_QPA_PLATFORM=offscreen for the window)
+#include "app/tool_history.h"
 #include "gui/history_window.h"
 #include "history/history_indexer.h"
 #include "history/history_store.h"
@@ -121,6 +122,19 @@ int main(int argc, char** argv) {
         out << u"index build: %1 entries in %2 ms (target < 10000), full text: %3\n"_s.arg(added)
                    .arg(ms(t), 0, 'f', 0)
                    .arg(store.full_text() ? u"yes"_s : u"no"_s);
+    }
+    {
+        // The command-line tool: open (with the file's check), catch up, search, print.
+        for (const QString& piece : {u"회의"_s, u"보고서"_s}) {
+            QString printed, errors;
+            QTextStream tool_out(&printed), tool_err(&errors);
+            t.restart();
+            const int code = cw::run_history_tool({u"history"_s, u"--search"_s, piece, u"--limit"_s, u"20"_s}, tool_out,
+                                                  tool_err, dir.path());
+            out << u"history tool --search %1 --limit 20: %2 ms (exit %3)\n"_s.arg(piece)
+                       .arg(ms(t), 0, 'f', 0)
+                       .arg(code);
+        }
     }
     {
         cw::HistoryStore store(dir.path());

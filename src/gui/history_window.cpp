@@ -234,9 +234,12 @@ bool HistoryWindow::short_search_ready() const {
 
 void HistoryWindow::prepare_scan() {
     // Short search pieces are looked for in a copy of all the text, which takes a while to read
-    // on a big history: it is read on a thread of its own while the user looks and types. A search
-    // that comes first makes its own copy.
-    const int wanted = ++m_scan_wanted;
+    // on a big history: it is read on a thread of its own while the user looks and types, and
+    // searches that come first are left to SQLite.
+    if (m_scan_loading)
+        return;
+    m_scan_loading = true;
+    const int wanted = m_scan_wanted;
     QPointer<HistoryWindow> self(this);
     QThreadPool::globalInstance()->start([self, wanted, dir = m_data_dir] {
         std::shared_ptr<TextScan> scan;
@@ -246,8 +249,13 @@ void HistoryWindow::prepare_scan() {
                 scan = store.load_scan();
         }
         QMetaObject::invokeMethod(qApp, [self, wanted, scan = std::move(scan)]() mutable {
-            if (self && self->m_scan_wanted == wanted)
+            if (!self)
+                return;
+            self->m_scan_loading = false;
+            if (self->m_scan_wanted == wanted)
                 self->m_store->adopt_scan(std::move(scan));
+            else if (self->isVisible())
+                self->prepare_scan(); // hidden and shown again meanwhile
         });
     });
 }
@@ -275,6 +283,8 @@ void HistoryWindow::refresh() {
     const bool at_end = bar->value() == bar->maximum();
     reload_people();
     m_model->refresh();
+    if (isVisible() && !m_store->has_scan())
+        prepare_scan(); // dropped by the store when entries were removed
     CountLabel->setText(QString::number(m_model->rowCount()));
     if (at_end)
         MessageList->scrollToBottom();

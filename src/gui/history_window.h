@@ -93,6 +93,7 @@ private:
     bool m_reloading = false;
     QString m_data_dir;
     int m_scan_wanted = 0; // which showing a copy of the text made off the GUI thread is for
+    bool m_scan_loading = false;
 };
 
 } // namespace cw

@@ -199,10 +199,15 @@ private Q_SLOTS:
         QVERIFY(store.open());
         QVERIFY(store.full_text());
         QCOMPARE(store.sync(), 5);
-        QCOMPARE(bodies(store.find(query, 0, -1)), expected);
-        QCOMPARE(store.count(query), expected.size());
-        // The newest ones, still oldest first.
-        QCOMPARE(bodies(store.latest(query, 2)), expected.mid(qMax(0, int(expected.size()) - 2)));
+        // SQLite alone (the tool), then with the copy of the text short pieces are found in (the window).
+        for (const bool copy : {false, true}) {
+            if (copy)
+                store.adopt_scan(store.load_scan());
+            QCOMPARE(bodies(store.find(query, 0, -1)), expected);
+            QCOMPARE(store.count(query), expected.size());
+            // The newest ones, still oldest first.
+            QCOMPARE(bodies(store.latest(query, 2)), expected.mid(qMax(0, int(expected.size()) - 2)));
+        }
     }
 
     void conversations() {
@@ -286,8 +291,8 @@ private Q_SLOTS:
         QCOMPARE(bodies(store.latest({}, 1)), QStringList{u"첫 줄\n끝 줄"_s});
     }
 
-    // Short pieces are looked for in a copy of the text, which must follow the file whoever
-    // writes it: entries added, logs read again, the whole index rebuilt.
+    // Short pieces are looked for in a copy of the text, which follows the file whoever writes
+    // it: kept with entries added, dropped (SQLite answers) when entries are removed.
     void short_pieces_follow_the_file() {
         QTemporaryDir dir;
         const QString path = dir.path() + u"/log/20240315.txt"_s;
@@ -297,6 +302,7 @@ private Q_SLOTS:
         QCOMPARE(writer.sync(), 3);
         cw::HistoryStore reader(dir.path());
         QVERIFY(reader.open_to_read());
+        reader.adopt_scan(reader.load_scan());
         const cw::HistoryQuery meeting{{}, u"회의"_s, {}};
         QCOMPARE(reader.count(meeting), 1);
         // A copy made now, before the next entry, for a store that has none.
@@ -308,23 +314,34 @@ private Q_SLOTS:
             dir.path(), kDay,
             cw::received_log_entry(received(u"Kim[127.0.0.9]"_s, u"(03/15(Fri)PM03:00)"_s, {u"회의 끝"_s}))));
         QCOMPARE(writer.index_logs({{kDay, QFileInfo(path).size()}}), 1);
-        QCOMPARE(bodies(reader.find(meeting, 0, -1)), (QStringList{u"안녕하세요\n회의는 3시입니다"_s, u"회의 끝"_s}));
+        const QStringList both{u"안녕하세요\n회의는 3시입니다"_s, u"회의 끝"_s};
+        QCOMPARE(bodies(reader.find(meeting, 0, -1)), both);
+        QVERIFY(reader.has_scan());
         QCOMPARE(reader.position(meeting, reader.latest(meeting, 1).value(0).id), 1);
         other.adopt_scan(early);
-        QCOMPARE(bodies(other.latest(meeting, 5)), (QStringList{u"안녕하세요\n회의는 3시입니다"_s, u"회의 끝"_s}));
-        QCOMPARE(writer.count(meeting), 2); // the writer's own additions
+        QCOMPARE(bodies(other.latest(meeting, 5)), both);
+        QCOMPARE(bodies(other.find(meeting, 1, 1)), QStringList{u"회의 끝"_s});
+        writer.adopt_scan(writer.load_scan());
+        QVERIFY(cw::append_log(
+            dir.path(), kDay,
+            cw::received_log_entry(received(u"Kim[127.0.0.9]"_s, u"(03/15(Fri)PM03:05)"_s, {u"회의실 예약"_s}))));
+        QCOMPARE(writer.index_logs({{kDay, QFileInfo(path).size()}}), 1);
+        QCOMPARE(writer.count(meeting), 3); // the writer's own additions
 
         // The log replaced by another day's text: what was read from it goes.
         cwtest::put(path, day_two());
         QCOMPARE(writer.sync(), 2);
-        QCOMPARE(reader.count(meeting), 0);
-        QCOMPARE(bodies(reader.find({{}, u"사진"_s, {}}, 0, 5)), QStringList{u"주말 사진"_s});
-        QCOMPARE(other.count(meeting), 0);
+        for (cw::HistoryStore* store : {&reader, &other, &writer}) {
+            QCOMPARE(store->count(meeting), 0);
+            QVERIFY(!store->has_scan());
+            QCOMPARE(bodies(store->find({{}, u"사진"_s, {}}, 0, 5)), QStringList{u"주말 사진"_s});
+        }
+        reader.adopt_scan(reader.load_scan());
         cwtest::put(path, day_one());
         QCOMPARE(writer.rebuild(), 3);
         QCOMPARE(reader.count(meeting), 1);
         QCOMPARE(reader.count({{}, u"사진"_s, {}}), 0);
-        QCOMPARE(writer.count(meeting), 1);
+        QVERIFY(!reader.has_scan());
     }
 
     void made_anew_data() {

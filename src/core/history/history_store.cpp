@@ -512,9 +512,14 @@ QList<Conversation> HistoryStore::conversations() const {
 // ------------------------------------------------------------------ short pieces
 
 bool HistoryStore::uses_scan(const HistoryQuery& query) const {
-    // One person's entries are few enough for SQLite to go through.
-    return m_open && query.with.isEmpty() && !query.search.isEmpty() && (!m_full_text || query.search.size() < 3) &&
-           !scan_piece(query.search).isEmpty();
+    // One person's entries are few enough for SQLite to go through. Without a copy (the
+    // command-line tool, a window whose copy is still being read) SQLite's scan of the
+    // entries, done once, costs less than reading the copy.
+    if (!m_scan || !m_open || !query.with.isEmpty() || query.search.isEmpty() ||
+        (m_full_text && query.search.size() >= 3) || scan_piece(query.search).isEmpty())
+        return false;
+    update_scan();
+    return m_scan != nullptr;
 }
 
 namespace {
@@ -582,11 +587,11 @@ void HistoryStore::update_scan() const {
     // data_version changes when another connection has written the file; this one's own writes
     // forget m_scan_seen.
     const qint64 version = data_version(db);
-    if (m_scan && version >= 0 && version == m_scan_seen)
+    if (version >= 0 && version == m_scan_seen)
         return;
     m_scan_seen = version;
     ++m_scan_changes;
-    if (m_scan && m_scan->epoch >= 0) {
+    if (m_scan->epoch >= 0) {
         exec(db, u"BEGIN"_s);
         bool current = read_epoch(db) == m_scan->epoch;
         if (current) {
@@ -600,11 +605,11 @@ void HistoryStore::update_scan() const {
         if (current)
             return;
     }
-    m_scan = load_scan();
+    // Entries removed or read again (rare): the copy goes, and its owner may read another.
+    m_scan.reset();
 }
 
 const std::vector<qint64>& HistoryStore::scanned(const HistoryQuery& query) const {
-    update_scan();
     const int from_day = query.since.isValid() ? day_number(query.since) : 0;
     if (m_found_changes != m_scan_changes || m_found_piece != query.search || m_found_day != from_day) {
         m_found = m_scan->find(query.search, from_day);

@@ -89,7 +89,8 @@ public:
 
     // The copy of every entry's text that pieces too short for the trigram index are looked for
     // in, read in one snapshot of the file. It takes a while on a big history: a store of any
-    // thread may make it and hand it to the one that searches, which keeps it up to date.
+    // thread may make it and hand it to the one that searches, which keeps it up to date with
+    // what is added and drops it when entries are removed. Without one, SQLite scans the entries.
     std::shared_ptr<TextScan> load_scan() const;
     // Takes a copy made elsewhere, unless this store made one of its own meanwhile.
     void adopt_scan(std::shared_ptr<TextScan> scan);
@@ -109,7 +110,7 @@ private:
     QString where(const HistoryQuery& query, QVariantList* values, bool descending = false) const;
     QList<HistoryItem> select(const QString& sql, const QVariantList& values) const;
     bool uses_scan(const HistoryQuery& query) const;
-    // Ids of the entries matching a short piece, oldest first.
+    // Ids of the entries matching a short piece, oldest first; after uses_scan() said yes.
     const std::vector<qint64>& scanned(const HistoryQuery& query) const;
     void update_scan() const;
     QList<HistoryItem> by_ids(const qint64* ids, qsizetype n) const;
