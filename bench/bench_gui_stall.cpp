@@ -48,16 +48,23 @@ public:
             const qint64 now = m_clock.nsecsElapsed();
             const double cpu = thread_cpu_ns();
             if (m_last >= 0) {
+                if (now - m_last > m_max && m_events)
+                    m_events_in_max = *m_events - m_last_events;
                 m_max = std::max(m_max, now - m_last);
                 m_max_cpu = std::max(m_max_cpu, cpu - m_last_cpu);
             }
             m_last = now;
             m_last_cpu = cpu;
+            if (m_events)
+                m_last_events = *m_events;
         });
     }
+    // Counts what happened in the longest gap (arrivals, for example), read from `events`.
+    void count(const int* events) { m_events = events; }
     void start() {
         m_max = 0;
         m_max_cpu = 0;
+        m_events_in_max = 0;
         m_last = -1;
         m_clock.start();
         m_timer.start();
@@ -68,6 +75,7 @@ public:
     }
     // The most CPU time the GUI thread spent between two turns of its loop, in the last run.
     double busy_ms() const { return m_max_cpu / 1e6; }
+    int events_in_longest() const { return m_events_in_max; }
 
 private:
     QTimer m_timer;
@@ -76,6 +84,9 @@ private:
     qint64 m_max = 0;
     double m_last_cpu = 0;
     double m_max_cpu = 0;
+    const int* m_events = nullptr;
+    int m_last_events = 0;
+    int m_events_in_max = 0;
 };
 
 void run_until(const std::function<bool()>& done, int timeout_ms) {
@@ -279,11 +290,14 @@ int main(int argc, char** argv) {
     QObject::connect(&me, &cw::Messenger::message_arrived, [&] { ++arrived; });
     QElapsedTimer burst_time;
     burst_time.start();
+    meter.count(&arrived);
     meter.start();
     std::thread sender(burst, 1000, text, "127.0.60.2");
     run_until([&] { return arrived >= 1000; }, 120000);
     const double burst_stall = meter.stop_ms();
     const double burst_busy = meter.busy_ms();
+    const int burst_in_longest = meter.events_in_longest();
+    meter.count(nullptr);
     const qint64 burst_ms = burst_time.elapsed();
     sender.join();
 
@@ -301,8 +315,9 @@ int main(int argc, char** argv) {
     std::printf("send to 30 (20 fail) longest stall %7.2f ms (on the CPU %.2f ms), send took %lld ms, result: %s\n",
                 send_stall, send_busy, static_cast<long long>(send_ms), qPrintable(me.last_result_line().left(60)));
     std::printf(
-        "1000-message burst   longest stall %7.2f ms (on the CPU %.2f ms), %d arrived in %lld ms, list %d -> %d\n",
-        burst_stall, burst_busy, burst_arrived, static_cast<long long>(burst_ms), before, burst_list);
+        "1000-message burst   longest stall %7.2f ms (on the CPU %.2f ms, %d arrivals in it), %d arrived in %lld "
+        "ms, list %d -> %d\n",
+        burst_stall, burst_busy, burst_in_longest, burst_arrived, static_cast<long long>(burst_ms), before, burst_list);
     std::printf("burst over TCP        window %.3f ms/message, headless %.3f ms/message (same sender)\n",
                 double(burst_ms) / 1000.0, double(headless_ms) / 1000.0);
     std::printf("arrival path         window %.3f ms/message, headless %.3f ms/message (processing called directly)\n",

@@ -9,13 +9,15 @@
 
 namespace cw {
 
+namespace {
+constexpr qint64 kTurnBudgetNs = qint64(MessageListener::kTurnBudgetMs) * 1000 * 1000;
+} // namespace
+
 QString ipv4_text(const QHostAddress& address) {
     bool ok = false;
     const quint32 v4 = address.toIPv4Address(&ok);
     return ok ? QHostAddress(v4).toString() : address.toString();
 }
-
-namespace {
 
 // One message connection: collects bytes until the message is complete, then reports it once.
 class MessageConnection : public QObject {
@@ -58,7 +60,7 @@ private:
         m_idle.stop();
         m_socket->abort();
         if (!m_framer.bytes().isEmpty() && m_listener)
-            Q_EMIT m_listener->message(m_framer.bytes(), m_peer);
+            m_listener->message_complete(m_framer.bytes(), m_peer);
         deleteLater();
     }
 
@@ -70,10 +72,10 @@ private:
     bool m_done = false;
 };
 
-} // namespace
-
 MessageListener::MessageListener(QObject* parent) : QObject(parent) {
-    m_server.setMaxPendingConnections(1000);
+    // The server stops accepting once this many wait for us; the system's backlog holds the rest.
+    m_server.setMaxPendingConnections(kAcceptsPerTurn);
+    m_server.setListenBacklogSize(kBacklog);
     connect(&m_server, &QTcpServer::newConnection, this, &MessageListener::accept_pending);
 }
 
@@ -89,9 +91,45 @@ void MessageListener::close() {
     m_server.close();
 }
 
+// Taking connections at once would let the server accept the whole backlog in this turn.
 void MessageListener::accept_pending() {
+    if (m_take_posted)
+        return;
+    m_take_posted = true;
+    QMetaObject::invokeMethod(this, &MessageListener::take_pending, Qt::QueuedConnection);
+}
+
+void MessageListener::take_pending() {
+    m_take_posted = false;
     while (QTcpSocket* s = m_server.nextPendingConnection())
         new MessageConnection(s, m_idle_ms, m_deadline_ms, this);
+}
+
+void MessageListener::message_complete(const QByteArray& bytes, const QString& peer) {
+    m_ready.emplace_back(bytes, peer);
+    deliver();
+}
+
+void MessageListener::deliver() {
+    if (!m_turn_open) {
+        m_turn_open = true;
+        m_turn.start();
+        QMetaObject::invokeMethod(this, &MessageListener::next_turn, Qt::QueuedConnection);
+    } else if (m_turn.nsecsElapsed() >= kTurnBudgetNs) {
+        return;
+    }
+    // Taken off the queue before it is handed on, so a nested event loop in a receiver keeps the order.
+    do {
+        auto [bytes, peer] = std::move(m_ready.front());
+        m_ready.pop_front();
+        Q_EMIT message(bytes, peer);
+    } while (!m_ready.empty() && m_turn.nsecsElapsed() < kTurnBudgetNs);
+}
+
+void MessageListener::next_turn() {
+    m_turn_open = false;
+    if (!m_ready.empty())
+        deliver();
 }
 
 } // namespace cw

@@ -1,13 +1,21 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QTcpServer>
+#include <deque>
+#include <utility>
 
 namespace cw {
 
+class MessageConnection;
+
 // TCP listener for message connections: one message text per connection, ended by a NUL byte,
 // by the peer closing, or by the receive buffer (8688 bytes) filling up.
+// A burst from many peers is spread over several turns of the event loop: each turn accepts a
+// bounded number of connections and hands on the messages that fit in its time budget; the rest
+// wait, in the order their connections ended, for the next turns.
 class MessageListener : public QObject {
     Q_OBJECT
 public:
@@ -23,15 +31,33 @@ public:
     // However busy, a connection is closed this long after it was accepted (what it sent counts).
     void set_deadline_ms(int ms) { m_deadline_ms = ms; }
 
+    // Connections the system keeps waiting for us; a peer beyond them retries its connect only
+    // after a second or more.
+    static constexpr int kBacklog = 1024;
+    // The most connections taken on in one turn, and the time one turn may spend handing on
+    // messages (at least one is handed on per turn).
+    static constexpr int kAcceptsPerTurn = 32;
+    static constexpr int kTurnBudgetMs = 6;
+
 Q_SIGNALS:
     // The bytes of one message (before the first NUL, never empty) and the peer's IPv4 address.
     void message(const QByteArray& bytes, const QString& peer);
 
 private:
+    friend class MessageConnection;
     void accept_pending();
+    void take_pending();
+    void message_complete(const QByteArray& bytes, const QString& peer);
+    void deliver();
+    void next_turn();
+
     QTcpServer m_server;
     int m_idle_ms = 30000;
     int m_deadline_ms = 60000;
+    bool m_take_posted = false;
+    std::deque<std::pair<QByteArray, QString>> m_ready; // complete, not yet handed on
+    bool m_turn_open = false;                           // a delivery happened since the last turn began
+    QElapsedTimer m_turn;
 };
 
 // Dotted IPv4 form of a peer address, also for IPv4-mapped IPv6 addresses.

@@ -1,5 +1,5 @@
 // Reception on TCP 6713: the byte rules, the processing order, storing, logging and the
-// automatic reply. Loopback addresses 127.0.21.x only.
+// automatic reply. Loopback addresses 127.0.21.x, and 127.0.185.3 for a burst's sender.
 #include "clock.h"
 #include "messaging/daily_log.h"
 #include "messaging/message_text.h"
@@ -15,7 +15,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +31,21 @@ const QString kSep = u"---------------------------"_s;
 
 QByteArray message(const QString& body, const QString& sender = u"Sales:Kim"_s) {
     return cw::to_cp949(sender + u"\r\n(03/15(Fri)PM02:30\r\nReceived with:Me,\r\n"_s + kSep + u"\r\n"_s + body);
+}
+// A peer that connects, writes and closes without waiting for the receiver, like many peers at once.
+void blocking_send(const char* from, const char* to, const QByteArray& bytes) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &local.sin_addr);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
+    sockaddr_in remote{};
+    remote.sin_family = AF_INET;
+    remote.sin_port = htons(6713);
+    inet_pton(AF_INET, to, &remote.sin_addr);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) == 0)
+        (void)::write(fd, bytes.constData(), size_t(bytes.size()));
+    ::close(fd);
 }
 QByteArray bytes_of(const QString& path) {
     QFile f(path);
@@ -123,6 +143,35 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(arrived.size(), 1);
         QCOMPARE(last_received().last(), last_line);
+    }
+
+    // More messages than one turn of the event loop takes on: every one is stored, logged and
+    // reported, in the order they were sent.
+    void burst_arrives_whole_and_in_order() {
+        constexpr int kCount = 300;
+        m->set_max_msg(kCount);
+        QList<QByteArray> burst;
+        for (int i = 0; i < kCount; ++i)
+            burst.append(message(u"burst %1 한글"_s.arg(i)));
+        QSignalSpy arrived(m.get(), &cw::Messenger::message_arrived);
+        // Stands for a window drawing each message, so that arrivals outpace what a turn may hand on.
+        connect(m.get(), &cw::Messenger::message_arrived, this,
+                [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
+        std::thread sender([&burst] {
+            for (const QByteArray& bytes : burst)
+                blocking_send("127.0.185.3", "127.0.21.2", bytes);
+        });
+        const bool all = QTest::qWaitFor([&] { return arrived.size() >= kCount; }, 30000);
+        sender.join();
+        QVERIFY(all);
+        QCOMPARE(arrived.size(), kCount);
+        QCOMPARE(m->store().List1().size(), kCount);
+        for (int i = 0; i < kCount; ++i) {
+            QCOMPARE(cw::decode_stored(m->store().List1()[i]).value(4), u"burst %1 한글"_s.arg(i));
+            QCOMPARE(arrived[i][0].value<cw::ArrivedMessage>().address, u"127.0.185.3"_s);
+        }
+        const QByteArray log = bytes_of(cw::log_path(m_dir->path(), QDate(2024, 3, 15)));
+        QCOMPARE(log.count(cw::to_cp949(u"한글\r\n"_s)), kCount);
     }
 
     void idle_and_many_connections_do_not_stop_messages() {
