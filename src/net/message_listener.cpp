@@ -88,7 +88,14 @@ bool MessageListener::listen(const QHostAddress& address, quint16 port, QString*
 }
 
 void MessageListener::close() {
+    // Connections the server accepted and messages already read are not dropped with it.
+    take_pending();
     m_server.close();
+    while (!m_ready.empty()) {
+        auto [bytes, peer] = std::move(m_ready.front());
+        m_ready.pop_front();
+        Q_EMIT message(bytes, peer);
+    }
 }
 
 // Taking connections at once would let the server accept the whole backlog in this turn.
