@@ -1,5 +1,6 @@
 #include "net/delivery.h"
 
+#include <QNetworkProxy>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -33,6 +34,8 @@ public:
         });
         connect(&m_socket, &QTcpSocket::disconnected, this, [this] { finish(m_written); });
         connect(&m_socket, &QTcpSocket::errorOccurred, this, [this] { finish(m_written); });
+        // Peers are on the LAN: never through a proxy (nor ask the system for one, which costs a thread).
+        m_socket.setProxy(QNetworkProxy::NoProxy);
         if (!from.isNull() && from != QHostAddress::Any && !m_socket.bind(from, 0)) {
             QTimer::singleShot(0, this, [this] { finish(false); });
             return;

@@ -4,6 +4,7 @@
 #include "net/delivery.h"
 
 #include <QFile>
+#include <QNetworkProxy>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -81,6 +82,7 @@ void FileSender::connect_attempt() {
     }
     m_socket = new QTcpSocket(this);
     m_socket->setReadBufferSize(kFileHeaderMax); // the answer is a short line; a flood waits in the system
+    m_socket->setProxy(QNetworkProxy::NoProxy);
     m_phase = Connecting;
     connect(m_socket, &QTcpSocket::connected, this, &FileSender::on_connected);
     connect(m_socket, &QTcpSocket::readyRead, this, &FileSender::on_ready_read);
@@ -125,8 +127,9 @@ void FileSender::on_ready_read() {
     case FileAnswer::Ok:
         m_timer.stop();
         m_phase = Streaming;
-        // The receiver gets a moment to set up before the bytes come.
-        QTimer::singleShot(20, this, [this] { start_stream(); });
+        // No pause before the bytes: the receiver answered because it is ready, and what it has not
+        // read yet waits in the connection. Out of this socket's own signal, as the socket goes.
+        QTimer::singleShot(0, this, [this] { start_stream(); });
         return;
     case FileAnswer::No:
         done_with_address(false);

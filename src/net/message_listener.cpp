@@ -3,6 +3,7 @@
 #include "messaging/message_framing.h"
 #include "messaging/sending.h"
 
+#include <QNetworkProxy>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -76,6 +77,7 @@ MessageListener::MessageListener(QObject* parent) : QObject(parent) {
     // The server stops accepting once this many wait for us; the system's backlog holds the rest.
     m_server.setMaxPendingConnections(kAcceptsPerTurn);
     m_server.setListenBacklogSize(kBacklog);
+    m_server.setProxy(QNetworkProxy::NoProxy);
     connect(&m_server, &QTcpServer::newConnection, this, &MessageListener::accept_pending);
 }
 

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
+#include <QNetworkProxy>
 #include <QTimer>
 #include <csignal>
 
@@ -119,6 +120,7 @@ bool Messenger::start() {
     const QHostAddress at = listen_address();
     if (!m_udp) {
         m_udp = new QUdpSocket(this);
+        m_udp->setProxy(QNetworkProxy::NoProxy);
         connect(m_udp, &QUdpSocket::readyRead, this, &Messenger::read_datagrams);
     }
     if (m_udp->state() != QAbstractSocket::BoundState) {
@@ -261,8 +263,10 @@ void Messenger::send_datagram(const QByteArray& payload, const QString& address)
     const QHostAddress to(address);
     if (to.isNull() || to.protocol() != QAbstractSocket::IPv4Protocol)
         return;
-    if (!m_udp)
+    if (!m_udp) {
         m_udp = new QUdpSocket(this);
+        m_udp->setProxy(QNetworkProxy::NoProxy);
+    }
     if (m_udp->state() != QAbstractSocket::BoundState) {
         // Without the listener, datagrams still leave from the bound address.
         m_udp->bind(listen_address(), 0);
@@ -469,14 +473,16 @@ void Messenger::send_next_recipient() {
         job.piece = 0;
         Q_EMIT status_text(r + u' ' + L(0, 50));
         Q_EMIT send_progress(r);
-        QTimer::singleShot(10, this, [this] { send_next_piece(); });
+        QTimer::singleShot(0, this, [this] { send_next_piece(); });
         return;
     }
 }
 
 void Messenger::send_next_piece() {
     SendJob& job = *m_send;
-    const int pause = job.pieces.size() == 1 ? 5 : 150;
+    // Each piece is a connection of its own: a receiver that serves every connection on a thread of
+    // its own could put pieces close together out of order. One piece has nothing to keep apart.
+    const int pause = job.pieces.size() == 1 ? 0 : 150;
     QTimer::singleShot(pause, this, [this] {
         SendJob& job = *m_send;
         deliver_bytes(m_bind, dial_address(job.address), kMessagePort, message_wire_bytes(job.pieces[job.piece]), this,

@@ -1,4 +1,4 @@
-// File transfer on TCP 6715, both sides. Loopback addresses 127.0.26.x and 127.0.110.x only.
+// File transfer on TCP 6715, both sides. Loopback addresses 127.0.26.x, 127.0.110.x and 127.0.190.x only.
 #include "messaging/file_header.h"
 #include "net/file_sender.h"
 #include "net/file_server.h"
@@ -12,7 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QNetworkProxy>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -360,6 +362,33 @@ private Q_SLOTS:
         // The own copy got the message but not the file it already holds.
         QCOMPARE(a_got.size(), 0);
         QCOMPARE(listing(a.down_dir()), QStringList{u"café 한.txt"_s});
+    }
+
+    // The peers are on the LAN: a proxy named for the session (here for the whole application)
+    // carries none of the presence, messages or files, and an absent one stops none of them.
+    void lan_traffic_bypasses_any_proxy() {
+        const QNetworkProxy before = QNetworkProxy::applicationProxy();
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::Socks5Proxy, u"127.0.190.99"_s, 1080));
+        const auto restore = qScopeGuard([&] { QNetworkProxy::setApplicationProxy(before); });
+        QTemporaryDir a_dir, b_dir;
+        auto a = cwtest::messenger_on(a_dir.path(), u"127.0.190.2"_s, u"Kim"_s);
+        auto b = cwtest::messenger_on(b_dir.path(), u"127.0.190.3"_s, u"Lee"_s);
+        b->set_down_dir(b_dir.filePath(u"down/"_s));
+        QVERIFY(a->start());
+        QVERIFY(b->start());
+        a->search_network();
+        QTRY_VERIFY(a->directory().find_identity(u"Lee"_s) >= 0);
+        const QString path = a_dir.filePath(u"메모.txt"_s);
+        put(path, "proxy-free");
+        QSignalSpy done(a.get(), &cw::Messenger::file_send_finished);
+        QSignalSpy got(b.get(), &cw::Messenger::file_received);
+        QSignalSpy msgs(b.get(), &cw::Messenger::message_arrived);
+        QVERIFY(a->send_message({u"Lee"_s}, u"안녕"_s, path));
+        QVERIFY(done.wait(20000));
+        QCOMPARE(done[0][0].toString(), u"[MSG]SUCCESS [FILE]SUCCESS"_s);
+        QCOMPARE(msgs.size(), 1);
+        QTRY_COMPARE(got.size(), 1);
+        QCOMPARE(bytes_of(b->down_dir() + u"메모.txt"_s), QByteArray("proxy-free"));
     }
 
     // The sending side: the reached recipients get the file one after another; one refuses, one
