@@ -32,11 +32,6 @@ using namespace Qt::StringLiterals;
 
 namespace cw {
 
-bool display_available() {
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-}
-
 void ask_identity(TForm1& form, Messenger& m, const QString& data_dir) {
     const QString computer = form.Edit2->text();
     const QString name = Dialogs::input(&form, L(0, 8), L(0, 9) + u" :   "_s, computer).value_or(computer);

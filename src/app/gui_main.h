@@ -9,9 +9,6 @@ namespace cw {
 class Messenger;
 class TForm1;
 
-// True when there is a display to open windows on (or a platform plugin was chosen explicitly).
-bool display_available();
-
 // First run (no networks.txt): asks name and group (a cancelled box keeps the computer's name, no
 // group), then writes networks.txt with the identity and group "A" unless the name is empty.
 void ask_identity(TForm1& form, Messenger& m, const QString& data_dir);

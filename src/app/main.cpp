@@ -1,15 +1,52 @@
-#include "app/gui_main.h"
 #include "app/headless.h"
 #include "app/options.h"
 #include "app/tools.h"
+#include "app/windows_entry.h"
 #include "settings/paths.h"
 
-#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
-#include <memory>
+#include <dlfcn.h>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The windows module beside the program (a build tree), then where an installation puts it
+// relative to the program (under any prefix), then where this build would install it. Every place
+// comes from the program's own location or its build, never from outside.
+cw::WindowsEntry load_windows(QString* error) {
+    QStringList places;
+    const QString self = QFile::symLinkTarget(u"/proc/self/exe"_s);
+    if (!self.isEmpty()) {
+        const QString bin = QFileInfo(self).absolutePath();
+        places << bin + u'/' + QLatin1StringView(cw::kWindowsModule);
+        places << QDir::cleanPath(bin + u'/' + QStringLiteral(CW_MODULE_DIR_FROM_BIN) + u'/' +
+                                  QLatin1StringView(cw::kWindowsModule));
+    }
+    places << QStringLiteral(CW_MODULE_DIR) + u'/' + QLatin1StringView(cw::kWindowsModule);
+    places.removeDuplicates();
+    for (const QString& place : places) {
+        if (!QFileInfo::exists(place))
+            continue;
+        void* module = ::dlopen(QFile::encodeName(place).constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) {
+            *error = QString::fromLocal8Bit(::dlerror());
+            continue;
+        }
+        if (void* entry = ::dlsym(module, cw::kWindowsEntry))
+            return reinterpret_cast<cw::WindowsEntry>(entry);
+        *error = place + u": no entry"_s;
+    }
+    if (error->isEmpty())
+        *error = u"not found at "_s + places.join(u" or "_s);
+    return nullptr;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QStringList args;
@@ -31,12 +68,18 @@ int main(int argc, char** argv) {
         break;
     }
 
-    const bool windows = options.tool_args.isEmpty() && !options.headless && cw::display_available();
-    std::unique_ptr<QCoreApplication> app;
-    if (windows)
-        app = std::make_unique<QApplication>(argc, argv);
-    else
-        app = std::make_unique<QCoreApplication>(argc, argv);
+    if (options.tool_args.isEmpty() && !options.headless && cw::display_available()) {
+        QString error;
+        const cw::WindowsEntry windows = load_windows(&error);
+        if (!windows) {
+            err << u"chimewick: cannot load the windows module (%1); --headless and the tools work without it\n"_s.arg(
+                error);
+            return 1;
+        }
+        return windows(&argc, argv, &options);
+    }
+
+    QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"chimewick"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(CW_VERSION));
 
@@ -50,7 +93,5 @@ int main(int argc, char** argv) {
         err << u"chimewick: "_s << error << u'\n';
         return 1;
     }
-    if (windows)
-        return cw::run_gui(options);
     return cw::run_headless(options, out, err);
 }

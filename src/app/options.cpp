@@ -42,6 +42,11 @@ Tools (options before the tool name):
 )";
 }
 
+bool display_available() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
 ParseResult parse_options(const QStringList& args, Options* out, QString* message) {
     Options o;
     for (qsizetype i = 1; i < args.size(); ++i) {

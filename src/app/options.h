@@ -15,6 +15,9 @@ struct Options {
 
 enum class ParseResult { Run, Exit, Error };
 
+// True when there is a display to open windows on (or a platform plugin was chosen explicitly).
+bool display_available();
+
 // Parses argv. On Exit (--help, --version) or Error the text to print is in message.
 ParseResult parse_options(const QStringList& args, Options* out, QString* message);
 

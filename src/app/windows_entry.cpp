@@ -1,0 +1,24 @@
+#include "app/windows_entry.h"
+
+#include "app/gui_main.h"
+#include "settings/paths.h"
+
+#include <QApplication>
+#include <QTextStream>
+
+using namespace Qt::StringLiterals;
+
+extern "C" Q_DECL_EXPORT int chimewick_windows(int* argc, char** argv, const cw::Options* options) {
+    QApplication app(*argc, argv);
+    QCoreApplication::setApplicationName(u"chimewick"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(CW_VERSION));
+    QString error;
+    if (!cw::enter_data_dir(options->data_dir, &error)) {
+        QTextStream(stderr) << u"chimewick: "_s << error << u'\n';
+        return 1;
+    }
+    return cw::run_gui(*options);
+}
+
+// The type the program calls it through.
+static_assert(std::is_same_v<decltype(&chimewick_windows), cw::WindowsEntry>);
