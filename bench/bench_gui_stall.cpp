@@ -103,6 +103,10 @@ void burst(int count, const QByteArray& text, const char* target) {
         sockaddr_in local{};
         local.sin_family = AF_INET;
         inet_pton(AF_INET, "127.0.60.20", &local.sin_addr);
+        // The port is picked at connect, where the system may reuse one whose earlier connection
+        // is in TIME_WAIT; picked at bind, runs in a row soon search thousands of ports.
+        const int no_port = 1;
+        ::setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &no_port, sizeof no_port);
         ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
         sockaddr_in to{};
         to.sin_family = AF_INET;

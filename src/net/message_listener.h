@@ -36,8 +36,8 @@ public:
     static constexpr int kBacklog = 1024;
     // The most connections taken on in one turn, and the time one turn may spend handing on
     // messages (at least one is handed on per turn).
-    static constexpr int kAcceptsPerTurn = 32;
-    static constexpr int kTurnBudgetMs = 6;
+    static constexpr int kAcceptsPerTurn = 16;
+    static constexpr int kTurnBudgetMs = 4;
 
 Q_SIGNALS:
     // The bytes of one message (before the first NUL, never empty) and the peer's IPv4 address.

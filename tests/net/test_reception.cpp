@@ -38,6 +38,9 @@ void blocking_send(const char* from, const char* to, const QByteArray& bytes) {
     sockaddr_in local{};
     local.sin_family = AF_INET;
     inet_pton(AF_INET, from, &local.sin_addr);
+    // The port is picked at connect, which may reuse one left in TIME_WAIT by an earlier run.
+    const int no_port = 1;
+    ::setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &no_port, sizeof no_port);
     ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
     sockaddr_in remote{};
     remote.sin_family = AF_INET;
