@@ -224,6 +224,29 @@ private Q_SLOTS:
         QVERIFY(!h.size_valid);
     }
 
+    // The sender reads the receiver's answer from whatever has come; what it keeps stays bounded.
+    void file_answers_data() {
+        QTest::addColumn<QByteArray>("got");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QByteArray>("kept");
+        const QByteArray lot(5000, 'x');
+        const int pending = int(cw::FileAnswer::Pending), ok = int(cw::FileAnswer::Ok), no = int(cw::FileAnswer::No);
+        QTest::newRow("OK") << QByteArray("OK\r\n") << ok << QByteArray();
+        QTest::newRow("NO without CR") << QByteArray("NO\n") << no << QByteArray();
+        QTest::newRow("other lines first") << QByteArray("wait\r\n\r\nOK\r\n") << ok << QByteArray();
+        QTest::newRow("half an answer") << QByteArray("junk\r\nO") << pending << QByteArray("O");
+        QTest::newRow("OK inside a line") << QByteArray("NOK\r\n") << pending << QByteArray();
+        QTest::newRow("endless line") << lot << pending << QByteArray();
+        QTest::newRow("bytes after the answer") << "NO\r\n" + lot << no << QByteArray();
+    }
+    void file_answers() {
+        QFETCH(QByteArray, got);
+        QFETCH(int, answer);
+        QFETCH(QByteArray, kept);
+        QCOMPARE(int(cw::take_file_answer(got)), answer);
+        QCOMPARE(got, kept);
+    }
+
     void wire_names_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("wire");

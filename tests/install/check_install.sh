@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks the layout a desktop and a packager rely
-# on: the binary, the shipped data folder, launcher, icons, AppStream data and manual page, each
+# on: the binary and its windows module, the shipped data folder, launcher, icons, AppStream data and manual page, each
 # passing its own validator.
 # usage: check_install.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
@@ -15,6 +15,18 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 [ -x "$prefix/bin/chimewick" ] || bad "bin/chimewick missing"
 "$prefix/bin/chimewick" --version | grep -q '^chimewick [0-9]' || bad "chimewick --version"
+
+# The windows are a module the program loads from lib*/chimewick next to its bin folder, under
+# whatever prefix it was installed: the installed program, started with a (headless) display, must
+# find it and keep running until it is stopped.
+ls "$prefix"/lib*/chimewick/chimewick-windows.so >/dev/null 2>&1 || bad "windows module missing"
+data=$(mktemp -d)
+printf 'Install\r\nA\r\n' > "$data/networks.txt"
+status=0
+QT_QPA_PLATFORM=offscreen timeout 5 "$prefix/bin/chimewick" --data-dir "$data" --bind 127.0.190.60 \
+    > "$data/out.txt" 2>&1 || status=$?
+[ $status -eq 124 ] || bad "the installed program did not open its windows: $(cat "$data/out.txt")"
+rm -rf "$data"
 
 # The shipped data folder goes as a whole: every file of data/ lands below share/chimewick.
 if [ -d "$src/data" ]; then

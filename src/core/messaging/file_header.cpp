@@ -102,9 +102,12 @@ FileAnswer take_file_answer(QByteArray& pending) {
         if (line.endsWith('\r'))
             line.chop(1);
         const FileAnswer a = line == "OK" ? FileAnswer::Ok : line == "NO" ? FileAnswer::No : FileAnswer::Pending;
-        pending.remove(0, lf + 1);
-        if (a != FileAnswer::Pending)
+        if (a != FileAnswer::Pending) {
+            // Nothing after the answer means anything: keeping it would only hold memory.
+            pending.clear();
             return a;
+        }
+        pending.remove(0, lf + 1);
     }
     if (pending.size() > kFileHeaderMax)
         pending.clear();

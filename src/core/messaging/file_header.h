@@ -37,8 +37,8 @@ HeaderParse parse_file_header(QByteArrayView buf, FileHeader* header, qsizetype*
 
 enum class FileAnswer { Pending, Ok, No };
 // Takes the receiver's answer lines from the start of `pending` (what has come so far): "OK" or
-// "NO" (CR before the LF optional) decides; other lines are skipped. Keeps an unfinished line, at
-// most kFileHeaderMax bytes of it.
+// "NO" (CR before the LF optional) decides; other lines are skipped. Keeps at most kFileHeaderMax
+// bytes: of an unfinished line while undecided, nothing once decided.
 FileAnswer take_file_answer(QByteArray& pending);
 
 enum class NameCheck {
