@@ -3,9 +3,10 @@
 //
 //   bench_net burst           20 senders x 250 messages into a running copy, against a plain
 //                             TCP sink; messages lost are counted in the receiver's daily log
-//   bench_net file [MiB]      a file (default 1024 MiB) from the send tool to a running copy,
-//                             against a plain blocking socket copy into the same folder; peak
-//                             memory of sender and receiver, also for a 64 MiB file
+//   bench_net file [MiB] [N]  a file (default 1024 MiB) from the send tool to a running copy,
+//                             against a plain blocking socket copy into the same folder, N pairs
+//                             (default 9, at least 5); peak memory of sender and receiver, also
+//                             for a 64 MiB file
 //   bench_net sweep           a search answered by 250 simulated peers, against a bare socket
 //                             sending the same 250 announcements
 //   bench_net limits          peak memory of a running copy while 500 connections each send
@@ -86,6 +87,9 @@ struct Copy {
     QByteArray out;
     int msg_lines = 0;
     QList<QByteArray> file_lines;
+    // When the first file line came, on this clock: the event loop's polling adds nothing to it.
+    const QElapsedTimer* clock = nullptr;
+    qint64 file_line_ns = -1;
     qint64 peak = -1;
     QTimer poll;
 
@@ -96,9 +100,11 @@ struct Copy {
             while ((lf = out.indexOf('\n')) >= 0) {
                 if (out.startsWith("MSG "))
                     ++msg_lines;
-                else if (out.startsWith("FILE "))
+                else if (out.startsWith("FILE ")) {
+                    if (file_lines.isEmpty() && clock)
+                        file_line_ns = clock->nsecsElapsed();
                     file_lines.append(out.left(lf));
-                else if (out.startsWith("ready "))
+                } else if (out.startsWith("ready "))
                     ready = true;
                 out.remove(0, lf + 1);
             }
@@ -281,12 +287,13 @@ FileRun chimewick_copy(const QString& src, qint64 size) {
             sender_peak = p;
     });
     QElapsedTimer t;
+    receiver.clock = &t;
     t.start();
     sender.start(kBinary, {u"--data-dir"_s, send_dir.path(), u"--bind"_s, u"127.0.40.6"_s, u"send"_s, u"--wait-ms"_s,
                            u"0"_s, u"--to"_s, u"127.0.40.5"_s, u"--attach"_s, src, u"file"_s});
     poll.start(20);
     wait_until([&] { return !receiver.file_lines.isEmpty(); }, 1200000);
-    r.seconds = t.nsecsElapsed() / 1e9;
+    r.seconds = receiver.file_line_ns / 1e9;
     wait_until([&] { return sender.state() == QProcess::NotRunning; }, 60000);
     poll.stop();
     r.sender_peak = sender_peak;
@@ -297,7 +304,7 @@ FileRun chimewick_copy(const QString& src, qint64 size) {
     return r;
 }
 
-void run_file(qint64 mib) {
+void run_file(qint64 mib, int pairs) {
     QTemporaryDir dir(QDir::currentPath() + u"/bench-file-XXXXXX"_s);
     say(u"== file: %1 MiB over loopback (files in %2)"_s.arg(mib).arg(dir.path()));
     QByteArray block(1 << 20, Qt::Uninitialized);
@@ -316,15 +323,27 @@ void run_file(qint64 mib) {
     const qint64 size = mib << 20;
 
     // Alternate the two, each starting with nothing waiting to be written back, and take medians.
+    // Which of a pair goes first changes from round to round, so neither always meets the memory
+    // the other has just given back.
     std::vector<double> plain, ours_s, small_s;
     FileRun ours, ours_small;
-    for (int round = 0; round < 5; ++round) {
-        ::sync();
-        plain.push_back(plain_copy(big, dir.filePath(u"plain-copy.bin"_s)));
-        QFile::remove(dir.filePath(u"plain-copy.bin"_s));
+    for (int round = 0; round < pairs; ++round) {
+        const auto run_plain = [&] {
+            ::sync();
+            plain.push_back(plain_copy(big, dir.filePath(u"plain-copy.bin"_s)));
+            QFile::remove(dir.filePath(u"plain-copy.bin"_s));
+        };
+        if (round % 2 == 0)
+            run_plain();
         ::sync();
         const FileRun r = chimewick_copy(big, size);
         ours_s.push_back(r.intact ? r.seconds : 1e9);
+        if (round % 2 == 1)
+            run_plain();
+        say(u"  pair %1: plain %2 s, chimewick %3 s, ratio %4"_s.arg(round + 1)
+                .arg(plain.back(), 0, 'f', 3)
+                .arg(ours_s.back(), 0, 'f', 3)
+                .arg(plain.back() / ours_s.back(), 0, 'f', 2));
         if (round == 0 || r.sender_peak > ours.sender_peak || r.receiver_peak > ours.receiver_peak)
             ours = r;
         ::sync();
@@ -342,24 +361,27 @@ void run_file(qint64 mib) {
     std::sort(plain.begin(), plain.end());
     std::sort(ours_s.begin(), ours_s.end());
     std::sort(small_s.begin(), small_s.end());
-    const double plain_s = plain[2];
-    ours.seconds = ours_s[2];
+    const std::size_t mid = plain.size() / 2;
+    const double plain_s = plain[mid];
+    ours.seconds = ours_s[mid];
     // The send tool's start-up, search and message cost the same for any file; the difference
     // between the two sizes is what the transfer itself takes.
-    const double marginal = ours.seconds - small_s[2];
+    const double marginal = ours.seconds - small_s[mid];
     const double plain_marginal = plain_s * double(mib - 64) / double(mib);
     const double mb = double(size) / 1e6;
     say(u"plain socket copy: %1 s = %2 MB/s"_s.arg(plain_s, 0, 'f', 2).arg(mb / plain_s, 0, 'f', 0));
-    say(u"chimewick send:    %1 s = %2 MB/s (%3 of plain; file %4) (medians of 5; the tool's start-up included)"_s
+    say(u"chimewick send:    %1 s = %2 MB/s (%3 of plain; file %4) (medians of %5; the tool's start-up included)"_s
             .arg(ours.seconds, 0, 'f', 2)
             .arg(mb / ours.seconds, 0, 'f', 0)
             .arg(plain_s / ours.seconds, 0, 'f', 2)
-            .arg(ours.intact ? u"intact"_s : u"NOT intact"_s));
-    say(u"median of the 5 paired ratios (plain time / ours): %1 (lowest %2, highest %3)"_s.arg(ratios[2], 0, 'f', 2)
-            .arg(ratios[0], 0, 'f', 2)
-            .arg(ratios[4], 0, 'f', 2));
+            .arg(ours.intact ? u"intact"_s : u"NOT intact"_s)
+            .arg(pairs));
+    say(u"median of the %1 paired ratios (plain time / ours): %2 (lowest %3, highest %4)"_s.arg(pairs)
+            .arg(ratios[mid], 0, 'f', 2)
+            .arg(ratios.front(), 0, 'f', 2)
+            .arg(ratios.back(), 0, 'f', 2));
     say(u"64 MiB with the same tool: %1 s; the last %2 MiB took %3 s = %4 MB/s (%5 of plain)"_s
-            .arg(small_s[2], 0, 'f', 2)
+            .arg(small_s[mid], 0, 'f', 2)
             .arg(mib - 64)
             .arg(marginal, 0, 'f', 2)
             .arg(double(mib - 64) * 1048576 / 1e6 / marginal, 0, 'f', 0)
@@ -574,7 +596,7 @@ int main(int argc, char** argv) {
     if (mode.isEmpty() || mode == u"burst")
         run_burst();
     if (mode.isEmpty() || mode == u"file")
-        run_file(args.value(2, u"1024"_s).toLongLong());
+        run_file(args.value(2, u"1024"_s).toLongLong(), std::max(5, args.value(3, u"9"_s).toInt()));
     if (mode.isEmpty() || mode == u"sweep")
         run_sweep();
     if (mode.isEmpty() || mode == u"limits")

@@ -263,6 +263,12 @@ void run_standalone(const Options& options, const ToolRequest& req, QTextStream&
                 return;
         go();
     });
+    // Only names need the search; addresses are dialled at once, and a sweep run first would
+    // hold the message (and its file) back by the time it takes.
+    if (wanted.isEmpty()) {
+        go();
+        return;
+    }
     QTimer::singleShot(req.wait_ms < 0 ? 2000 : req.wait_ms, m, go);
     m->search_network();
 }
