@@ -292,7 +292,21 @@ FileRun chimewick_copy(const QString& src, qint64 size) {
     sender.start(kBinary, {u"--data-dir"_s, send_dir.path(), u"--bind"_s, u"127.0.40.6"_s, u"send"_s, u"--wait-ms"_s,
                            u"0"_s, u"--to"_s, u"127.0.40.5"_s, u"--attach"_s, src, u"file"_s});
     poll.start(20);
-    wait_until([&] { return !receiver.file_lines.isEmpty(); }, 1200000);
+    {
+        // Woken by the receiver's output or the sender's end only: a polling timer here would take
+        // the CPU from the two processes measured hundreds of times a second.
+        QEventLoop loop;
+        QTimer limit;
+        const auto check = [&] {
+            if (!receiver.file_lines.isEmpty() || (sender.state() == QProcess::NotRunning && sender.exitCode() != 0))
+                loop.quit();
+        };
+        QObject::connect(&receiver.process, &QProcess::readyReadStandardOutput, &loop, check);
+        QObject::connect(&sender, &QProcess::finished, &loop, check);
+        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        limit.start(1200000);
+        loop.exec();
+    }
     r.seconds = receiver.file_line_ns / 1e9;
     wait_until([&] { return sender.state() == QProcess::NotRunning; }, 60000);
     poll.stop();
