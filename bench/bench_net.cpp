@@ -336,6 +336,27 @@ void run_file(qint64 mib, int pairs) {
     make(big, mib);
     const qint64 size = mib << 20;
 
+    // What a transfer costs whatever its size: the tool's start-up, the message, the handshake.
+    {
+        const QString tiny = dir.filePath(u"tiny.bin"_s);
+        QFile f(tiny);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(block.left(1000));
+        f.close();
+        std::vector<double> plain_t, ours_t;
+        for (int i = 0; i < 11; ++i) {
+            plain_t.push_back(plain_copy(tiny, dir.filePath(u"plain-tiny.bin"_s)));
+            QFile::remove(dir.filePath(u"plain-tiny.bin"_s));
+            const FileRun r = chimewick_copy(tiny, 1000);
+            ours_t.push_back(r.intact ? r.seconds : 1e9);
+        }
+        std::sort(plain_t.begin(), plain_t.end());
+        std::sort(ours_t.begin(), ours_t.end());
+        say(u"a 1,000-byte file (medians of 11): plain %1 ms, chimewick send %2 ms (from the tool's start to the "
+            "file in place)"_s.arg(plain_t[5] * 1000, 0, 'f', 1)
+                .arg(ours_t[5] * 1000, 0, 'f', 1));
+    }
+
     // Alternate the two, each starting with nothing waiting to be written back, and take medians.
     // Which of a pair goes first changes from round to round, so neither always meets the memory
     // the other has just given back.
