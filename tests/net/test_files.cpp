@@ -244,6 +244,36 @@ private Q_SLOTS:
         QCOMPARE(listing(m_down), QStringList());
     }
 
+    // A slow but steady sender: its pieces are smaller than what wakes the receiver, and its
+    // pauses longer than the idle time would be if bytes waiting unread did not count.
+    void slow_steady_sender_is_kept() {
+        m_server->set_idle_timeout_ms(300);
+        m_server->set_min_pace(100, 400);
+        QSignalSpy finished(m_server.get(), &cw::FileServer::receive_finished);
+        auto* s = new QTcpSocket(this);
+        s->bind(QHostAddress(kClient), 0);
+        const QByteArray data(4000, 's');
+        int sent = 0;
+        QTimer drip;
+        connect(&drip, &QTimer::timeout, s, [&] {
+            s->write(data.mid(sent, 250));
+            sent += 250;
+            if (sent >= data.size()) {
+                drip.stop();
+                // Held open a while after the last piece, as a slow peer may be.
+                QTimer::singleShot(200, s, [s] { s->disconnectFromHost(); });
+            }
+        });
+        connect(s, &QTcpSocket::connected, s, [&] {
+            s->write(cw::file_header_line(u"slow.bin"_s, data.size()));
+            drip.start(120);
+        });
+        s->connectToHost(kServer, 6715);
+        QVERIFY(finished.wait(10000));
+        QVERIFY(finished[0][2].toBool());
+        QCOMPARE(bytes_of(m_down + u"slow.bin"_s), data);
+    }
+
     // The disk fills up (here: the file size limit) in the middle of a file.
     void full_disk_during_a_receive() {
         ::signal(SIGXFSZ, SIG_IGN);
