@@ -118,12 +118,7 @@ bool Messenger::start() {
     }
     bool all = true;
     const QHostAddress at = listen_address();
-    if (!m_udp) {
-        m_udp = new QUdpSocket(this);
-        m_udp->setProxy(QNetworkProxy::NoProxy);
-        connect(m_udp, &QUdpSocket::readyRead, this, &Messenger::read_datagrams);
-    }
-    if (m_udp->state() != QAbstractSocket::BoundState) {
+    if (udp()->state() != QAbstractSocket::BoundState) {
         if (m_udp->bind(at, kPresencePort, QAbstractSocket::DontShareAddress)) {
             // A sweep's answers come back in one burst.
             m_udp->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4 << 20);
@@ -255,6 +250,16 @@ void Messenger::handle_datagram(const QByteArray& bytes, const QString& source) 
     Q_EMIT directory_changed();
 }
 
+// The one presence socket, made on first use (sending may come before listening) with its reader.
+QUdpSocket* Messenger::udp() {
+    if (!m_udp) {
+        m_udp = new QUdpSocket(this);
+        m_udp->setProxy(QNetworkProxy::NoProxy);
+        connect(m_udp, &QUdpSocket::readyRead, this, &Messenger::read_datagrams);
+    }
+    return m_udp;
+}
+
 void Messenger::send_datagram(const QByteArray& payload, const QString& address) {
     const bool bound = !m_bind.isNull() && m_bind != QHostAddress(QHostAddress::AnyIPv4);
     // The own entry "127.0.0.1" only reaches this copy; when bound elsewhere it would even move it.
@@ -263,11 +268,7 @@ void Messenger::send_datagram(const QByteArray& payload, const QString& address)
     const QHostAddress to(address);
     if (to.isNull() || to.protocol() != QAbstractSocket::IPv4Protocol)
         return;
-    if (!m_udp) {
-        m_udp = new QUdpSocket(this);
-        m_udp->setProxy(QNetworkProxy::NoProxy);
-    }
-    if (m_udp->state() != QAbstractSocket::BoundState) {
+    if (udp()->state() != QAbstractSocket::BoundState) {
         // Without the listener, datagrams still leave from the bound address.
         m_udp->bind(listen_address(), 0);
     }

@@ -167,6 +167,7 @@ Q_SIGNALS:
 private:
     struct SendJob;
     void read_datagrams();
+    QUdpSocket* udp();
     void handle_datagram(const QByteArray& bytes, const QString& source);
     void send_datagram(const QByteArray& payload, const QString& address);
     void run_search();
