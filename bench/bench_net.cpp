@@ -70,6 +70,12 @@ bool wait_until(const std::function<bool()>& done, int timeout_ms) {
     return done();
 }
 
+// The middle value (the upper one of an even count).
+double median(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
 // Peak resident memory of a running process in KiB (VmHWM), or -1.
 qint64 peak_kib(qint64 pid) {
     QFile f(u"/proc/%1/status"_s.arg(pid));
@@ -350,11 +356,9 @@ void run_file(qint64 mib, int pairs) {
             const FileRun r = chimewick_copy(tiny, 1000);
             ours_t.push_back(r.intact ? r.seconds : 1e9);
         }
-        std::sort(plain_t.begin(), plain_t.end());
-        std::sort(ours_t.begin(), ours_t.end());
         say(u"a 1,000-byte file (medians of 11): plain %1 ms, chimewick send %2 ms (from the tool's start to the "
-            "file in place)"_s.arg(plain_t[5] * 1000, 0, 'f', 1)
-                .arg(ours_t[5] * 1000, 0, 'f', 1));
+            "file in place)"_s.arg(median(plain_t) * 1000, 0, 'f', 1)
+                .arg(median(ours_t) * 1000, 0, 'f', 1));
     }
 
     // Alternate the two, each starting with nothing waiting to be written back, and take medians.
@@ -393,15 +397,12 @@ void run_file(qint64 mib, int pairs) {
     for (std::size_t i = 0; i < plain.size(); ++i)
         ratios.push_back(plain[i] / ours_s[i]);
     std::sort(ratios.begin(), ratios.end());
-    std::sort(plain.begin(), plain.end());
-    std::sort(ours_s.begin(), ours_s.end());
-    std::sort(small_s.begin(), small_s.end());
-    const std::size_t mid = plain.size() / 2;
-    const double plain_s = plain[mid];
-    ours.seconds = ours_s[mid];
-    // The send tool's start-up, search and message cost the same for any file; the difference
-    // between the two sizes is what the transfer itself takes.
-    const double marginal = ours.seconds - small_s[mid];
+    const double plain_s = median(plain);
+    ours.seconds = median(ours_s);
+    const double small_median = median(small_s);
+    // The send tool's start-up and message cost the same for any file; the difference between the
+    // two sizes is what the transfer itself takes.
+    const double marginal = ours.seconds - small_median;
     const double plain_marginal = plain_s * double(mib - 64) / double(mib);
     const double mb = double(size) / 1e6;
     say(u"plain socket copy: %1 s = %2 MB/s"_s.arg(plain_s, 0, 'f', 2).arg(mb / plain_s, 0, 'f', 0));
@@ -412,11 +413,11 @@ void run_file(qint64 mib, int pairs) {
             .arg(ours.intact ? u"intact"_s : u"NOT intact"_s)
             .arg(pairs));
     say(u"median of the %1 paired ratios (plain time / ours): %2 (lowest %3, highest %4)"_s.arg(pairs)
-            .arg(ratios[mid], 0, 'f', 2)
+            .arg(median(ratios), 0, 'f', 2)
             .arg(ratios.front(), 0, 'f', 2)
             .arg(ratios.back(), 0, 'f', 2));
     say(u"64 MiB with the same tool: %1 s; the last %2 MiB took %3 s = %4 MB/s (%5 of plain)"_s
-            .arg(small_s[mid], 0, 'f', 2)
+            .arg(small_median, 0, 'f', 2)
             .arg(mib - 64)
             .arg(marginal, 0, 'f', 2)
             .arg(double(mib - 64) * 1048576 / 1e6 / marginal, 0, 'f', 0)

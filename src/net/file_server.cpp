@@ -66,10 +66,8 @@ public:
                 return;
             }
             // Bytes under the wake-up mark wait in the system unannounced: take them before judging.
-            const qint64 before = m_received;
-            if (m_fd >= 0)
-                read_raw();
-            if (m_state == Receiving && m_received == before)
+            const bool took = m_fd >= 0 && read_raw();
+            if (m_state == Receiving && !took)
                 fail();
         });
         connect(socket, &QTcpSocket::readyRead, this, [this] { read(); });
@@ -134,14 +132,17 @@ private:
         return true;
     }
 
-    void read_raw() {
+    // True when bytes were taken. Only they count as life: a look that found none leaves the idle
+    // deadline alone.
+    bool read_raw() {
         if (m_state != Receiving)
-            return;
+            return false;
         const qint64 before = m_received;
         pull();
-        // Only bytes taken count as life: a look that found none leaves the idle deadline alone.
-        if (m_state == Receiving && m_received != before)
+        const bool took = m_received != before;
+        if (m_state == Receiving && took)
             m_timer.start(m_server->m_idle_ms);
+        return took;
     }
 
     void pull() {
