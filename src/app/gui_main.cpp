@@ -100,6 +100,42 @@ QJsonObject show_window_answer(TForm1& form) {
                        {u"windows"_s, windows}};
 }
 
+// The windows after the main one, in their creation order: intro settings, the today window on
+// screen while the rest loads, the editors, the alarm window, the calendar, and the set-up window
+// last (its creation finishes reading the settings). Then the tick starts.
+void create_other_windows(TForm1& form, RunningCopy& copy, std::unique_ptr<Diary>& diary,
+                          SystemClockSetter& clock_setter) {
+    Messenger& m = *copy.messenger();
+    diary = std::make_unique<Diary>(form, copy.state().data_dir, copy.state().lang_name);
+    diary->create_intro();
+    diary->create_today();
+    diary->create_editors();
+    // The main window owns the alarm window. The data folder is the working folder by now, so
+    // this is its absolute path.
+    auto* alarms = new TForm2(QDir::currentPath(), &clock_setter, &form);
+    plug_alarm_window(form, *alarms);
+    diary->create_calendar();
+    diary->attach();
+    auto* arrival = new ArrivalNotifications(&form, &m, read_arrival_notice(copy.state().data_dir + u"/desktop.txt"_s));
+    auto* setup = new TForm5(form, QDir::currentPath());
+    setup->arrival_notice_changed = [arrival](ArrivalNotice mode) { arrival->set_mode(mode); };
+    setup->dress_windows = [alarms, d = diary.get()] {
+        alarms->dress();
+        if (d->Form6)
+            d->Form6->dress();
+        if (d->Form7)
+            d->Form7->dress();
+        if (d->Form8)
+            d->Form8->dress();
+        if (d->Form17)
+            d->Form17->dress();
+    };
+    setup->create();
+    QObject::connect(form.BitBtn31, &QToolButton::clicked, setup, &TForm5::open);
+    form.enable_window_button(form.BitBtn31);
+    form.Timer1->start();
+}
+
 } // namespace
 
 int run_gui(const Options& options) {
@@ -141,41 +177,12 @@ int run_gui(const Options& options) {
         m.start();
         create_main_window(*form, copy);
         form->history_link()->set_indexer(copy.history());
-        // The creation order of the windows: intro settings, the today window on screen while
-        // the rest loads, then the editors and, later, the calendar.
-        diary = std::make_unique<Diary>(*form, copy.state().data_dir, copy.state().lang_name);
-        diary->create_intro();
-        diary->create_today();
-        diary->create_editors();
-        // The alarm window comes next; the main window owns it. The data folder is the working
-        // folder by now, so this is its absolute path.
-        auto* alarms = new TForm2(QDir::currentPath(), &clock_setter, form.get());
-        plug_alarm_window(*form, *alarms);
-        diary->create_calendar();
-        diary->attach();
-        auto* arrival =
-            new ArrivalNotifications(form.get(), &m, read_arrival_notice(copy.state().data_dir + u"/desktop.txt"_s));
-        // The set-up window comes last: its creation finishes reading the settings.
-        auto* setup = new TForm5(*form, QDir::currentPath());
-        setup->arrival_notice_changed = [arrival](ArrivalNotice mode) { arrival->set_mode(mode); };
-        setup->dress_windows = [alarms, d = diary.get()] {
-            alarms->dress();
-            if (d->Form6)
-                d->Form6->dress();
-            if (d->Form7)
-                d->Form7->dress();
-            if (d->Form8)
-                d->Form8->dress();
-            if (d->Form17)
-                d->Form17->dress();
-        };
-        setup->create();
-        QObject::connect(form->BitBtn31, &QToolButton::clicked, setup, &TForm5::open);
-        form->enable_window_button(form->BitBtn31);
         form->set_start_shown(copy.took_over());
         copy.set_show_window([f = form.get()] { return show_window_answer(*f); });
+        // The main window first: the other windows, the today window among them, come once it
+        // is on screen, and the first tick after them.
         form->show();
-        form->Timer1->start();
+        WindowPresence::after_first_frame(form.get(), [&] { create_other_windows(*form, copy, diary, clock_setter); });
     });
     QTimer::singleShot(0, &copy, [&copy] { copy.launch(); });
     const int status = QApplication::exec();

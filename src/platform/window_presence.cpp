@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -87,9 +88,45 @@ private:
     QPointer<QWindow> m_window;
 };
 
+// Waits for the first Expose of a window; the widget paints while that event is handled, so a
+// call queued from here runs after the first frame is on screen.
+class FirstFrame : public QObject {
+public:
+    FirstFrame(QWindow* window, std::function<void()> then) : QObject(window), m_then(std::move(then)) {
+        window->installEventFilter(this);
+        QTimer::singleShot(1000, this, &FirstFrame::fire);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed())
+            QTimer::singleShot(0, this, &FirstFrame::fire);
+        return false;
+    }
+
+private:
+    void fire() {
+        if (!m_then)
+            return;
+        const auto then = std::move(m_then);
+        m_then = nullptr;
+        deleteLater();
+        then();
+    }
+    std::function<void()> m_then;
+};
+
 } // namespace
 
 namespace WindowPresence {
+
+void after_first_frame(QWidget* window, std::function<void()> then) {
+    window->winId();
+    if (QWindow* handle = window->windowHandle())
+        new FirstFrame(handle, std::move(then));
+    else
+        QTimer::singleShot(0, std::move(then));
+}
 
 void go_down(QWidget* window, bool to_tray) {
     if (!to_tray) {

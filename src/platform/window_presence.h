@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 namespace cw {
@@ -22,6 +24,10 @@ void come_up(QWidget* window, bool activate);
 
 // Mapped and not minimised.
 bool is_up(const QWidget* window);
+
+// Runs `then` once the window has been exposed and painted for the first time (or after a
+// second, should the display never say so): work that can wait lets the window appear first.
+void after_first_frame(QWidget* window, std::function<void()> then);
 
 } // namespace WindowPresence
 
