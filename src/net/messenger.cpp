@@ -11,8 +11,10 @@
 #include "net/delivery.h"
 #include "net/file_sender.h"
 #include "net/file_server.h"
+#include "net/local_address.h"
 #include "net/message_listener.h"
 #include "program_state.h"
+#include "settings/config_files.h"
 #include "settings/language_table.h"
 #include "text/cp949.h"
 #include "text/text_file.h"
@@ -22,7 +24,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkDatagram>
-#include <QNetworkInterface>
 #include <QNetworkProxy>
 #include <QTimer>
 #include <csignal>
@@ -99,10 +100,7 @@ QHostAddress Messenger::listen_address() const {
 QString Messenger::own_address() const {
     if (!m_bind.isNull() && m_bind != QHostAddress(QHostAddress::AnyIPv4))
         return m_bind.toString();
-    for (const QHostAddress& a : QNetworkInterface::allAddresses())
-        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
-            return a.toString();
-    return u"127.0.0.1"_s;
+    return machine_own_address(read_bind_choice(m_data_dir));
 }
 
 // The directory lists the own copy as "127.0.0.1"; a copy bound to another address is reached there.

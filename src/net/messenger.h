@@ -94,7 +94,8 @@ public:
     // Takes over a store loaded at start (otherwise an empty one of the data folder is used).
     void adopt_store(std::unique_ptr<MessageStore> store);
     const UserDirectory& directory() const { return m_directory; }
-    // The machine's own IPv4 address: the bound one, or the first the system reports ("127.0.0.1"
+    // The machine's own IPv4 address: the bound one, else the one chosen in bind.txt while the
+    // machine has it, else the one of the real interface with the default route ("127.0.0.1"
     // when there is none).
     QString own_address() const;
 

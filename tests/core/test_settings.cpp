@@ -286,6 +286,19 @@ private Q_SLOTS:
         QCOMPARE(asked, is_new ? 1 : 0);
     }
 
+    // bind.txt: our own file beside networks.txt, which stays as the Windows copies wrote it.
+    void bind_choice_file() {
+        QCOMPARE(cw::read_bind_choice(m_dir.path()), QString());
+        put(path("networks.txt"), "Sales:Me\r\nA\r\n");
+        QVERIFY(cw::write_bind_choice(m_dir.path(), u"192.168.10.23"_s));
+        QCOMPARE(bytes_of(path("bind.txt")), QByteArray("192.168.10.23\r\n"));
+        QCOMPARE(cw::read_bind_choice(m_dir.path()), u"192.168.10.23"_s);
+        QVERIFY(cw::write_bind_choice(m_dir.path(), QString()));
+        QVERIFY(!QFileInfo::exists(path("bind.txt")));
+        QVERIFY(cw::write_bind_choice(m_dir.path(), QString()));
+        QCOMPARE(bytes_of(path("networks.txt")), QByteArray("Sales:Me\r\nA\r\n"));
+    }
+
     void home_file() {
         QCOMPARE(cw::read_home(path("home.txt")), QString::fromLatin1(cw::kDefaultHome));
         QVERIFY(cw::write_home(path("home.txt"), u"intranet.local"_s));

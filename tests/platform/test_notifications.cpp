@@ -243,7 +243,8 @@ private Q_SLOTS:
         QVERIFY(m_service->notified.first().body.contains(u"--add-port=6715/tcp"_s));
     }
 
-    // A peer answering a moment after the last announcement left: no "alone" notice.
+    // A peer answering a moment after the last announcement left: no "alone" notice, and the status
+    // bar names the address whose network was searched.
     void late_answer_is_not_alone() {
         QTemporaryDir d;
         auto me = cwtest::messenger_on(d.path(), u"127.0.150.6"_s, u"Sales:Me"_s);
@@ -261,6 +262,8 @@ private Q_SLOTS:
         QSignalSpy settled(me.get(), &cw::Messenger::search_settled);
         me->search_network();
         QVERIFY(finished.wait());
+        QCOMPARE(form.StatusBar1->panelText(1), u"IP 127.0.150.6"_s);
+        QVERIFY(form.StatusBar1->toolTip().contains(u"127.0.150.6"_s));
         QTRY_COMPARE(lee.got.size(), 1);
         QTest::qWait(300);
         lee.send("Sales:Lee", u"127.0.150.6"_s);

@@ -4,6 +4,7 @@
 #include "text/text_file.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -217,6 +218,18 @@ DownDirChoice write_down_dir(const QString& data_dir, const QString& typed) {
     }
     write_bytes_atomic(with_slash(data_dir) + u"downdir.txt"_s, to_cp949(choice.down_dir));
     return choice;
+}
+
+QString read_bind_choice(const QString& data_dir) {
+    const auto lines = read_lines(with_slash(data_dir) + u"bind.txt"_s);
+    return lines ? line_at(*lines, 0).trimmed() : QString();
+}
+
+bool write_bind_choice(const QString& data_dir, const QString& address) {
+    const QString path = with_slash(data_dir) + u"bind.txt"_s;
+    if (address.isEmpty())
+        return !QFileInfo::exists(path) || QFile::remove(path);
+    return write_lines(path, {address});
 }
 
 QString read_home(const QString& path) {

@@ -100,6 +100,12 @@ struct DownDirChoice {
 // Chooses and writes the download folder from what the user typed or picked (written without a line end).
 DownDirChoice write_down_dir(const QString& data_dir, const QString& typed);
 
+// bind.txt (ours alone; the Windows copies never read it): the own address the user chose in the
+// set-up window, one line. Empty when missing: the address is chosen by the routes.
+QString read_bind_choice(const QString& data_dir);
+// Empty `address` removes the file.
+bool write_bind_choice(const QString& data_dir, const QString& address);
+
 // home.txt: the home address without "http://".
 inline constexpr const char* kDefaultHome = "www.example.com";
 QString read_home(const QString& path);
