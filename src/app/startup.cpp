@@ -3,6 +3,7 @@
 #include "settings/language_table.h"
 
 #include <QDir>
+#include <QProcess>
 
 using namespace Qt::StringLiterals;
 
@@ -15,7 +16,21 @@ QStringList language_dirs() {
     return dirs;
 }
 
-StartupState read_startup_state(const QString& data_dir) {
+QString xdg_download_dir() {
+    QProcess p;
+    p.start(u"xdg-user-dir"_s, {u"DOWNLOAD"_s}, QIODevice::ReadOnly);
+    // A shell script reading one file: it answers at once or not at all.
+    if (!p.waitForFinished(2000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        p.kill();
+        p.waitForFinished(500);
+        return {};
+    }
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+StartupState read_startup_state(const QString& data_dir, std::optional<DesktopDownloads> desktop) {
+    if (!desktop)
+        desktop = DesktopDownloads{xdg_download_dir, QDir::homePath()};
     StartupState s;
     s.data_dir = data_dir;
     const QString dir = data_dir + u'/';
@@ -24,7 +39,7 @@ StartupState read_startup_state(const QString& data_dir) {
     s.networks = read_networks(dir + u"networks.txt"_s);
     s.config = read_config(dir + u"config.txt"_s);
     s.home = read_home(dir + u"home.txt"_s);
-    s.down_dir = read_down_dir(data_dir);
+    s.down_dir = read_down_dir(data_dir, desktop);
     s.colors = read_color(dir + u"color.txt"_s);
     s.store = std::make_unique<MessageStore>(data_dir);
     s.store->load();

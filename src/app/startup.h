@@ -24,7 +24,12 @@ struct StartupState {
 // Folders searched for language files: the data folder's lang/ first, then the shipped ones.
 QStringList language_dirs();
 
-// Reads everything from the working folder (the data folder).
-StartupState read_startup_state(const QString& data_dir);
+// The desktop's download folder as `xdg-user-dir DOWNLOAD` prints it (empty when the tool is
+// missing or fails). Runs the tool: call it at start, before the windows.
+QString xdg_download_dir();
+
+// Reads everything from the working folder (the data folder). `desktop` decides a new data
+// folder's download folder (the desktop's own by default).
+StartupState read_startup_state(const QString& data_dir, std::optional<DesktopDownloads> desktop = {});
 
 } // namespace cw

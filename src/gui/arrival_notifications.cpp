@@ -19,15 +19,14 @@ ArrivalNotifications::ArrivalNotifications(TForm1* window, Messenger* messenger,
     m_window->arrival_pops_up = [this] { return arrival_pops_up(m_mode); };
     connect(messenger, &Messenger::message_arrived, this, &ArrivalNotifications::on_arrived);
     connect(m_notifier, &DesktopNotifier::activated, m_window, &TForm1::pop_up);
-    connect(messenger, &Messenger::search_finished, this, &ArrivalNotifications::on_first_search_finished,
+    connect(messenger, &Messenger::search_settled, this, &ArrivalNotifications::on_first_search_settled,
             Qt::SingleShotConnection);
 }
 
-void ArrivalNotifications::on_first_search_finished() {
-    const UserDirectory& d = m_messenger->directory();
-    for (int i = 0; i < d.size(); ++i)
-        if (d.identities()[i] != m_messenger->own_identity())
-            return;
+void ArrivalNotifications::on_first_search_settled(bool answered) {
+    // Decided once the answers had their time, not when the last announcement left.
+    if (answered)
+        return;
     // Alone on the network: most often a firewall. Said without a modal box, which would stand
     // in the way of the pop-up at every start on a machine that is simply alone.
     m_window->StatusBar1->setPanelText(1, own(Own::AloneStatus));

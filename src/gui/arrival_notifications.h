@@ -26,7 +26,7 @@ public:
 
 private:
     void on_arrived(const ArrivedMessage& message);
-    void on_first_search_finished();
+    void on_first_search_settled(bool answered);
     bool window_in_front() const;
 
     TForm1* m_window;

@@ -91,7 +91,11 @@ void TForm1::refresh_views() {
 }
 
 void TForm1::connect_messenger_activity(Messenger* m) {
-    connect(m, &Messenger::search_started, this, [this] {
+    connect(m, &Messenger::search_started, this, [this, m] {
+        // The network swept is the one of this address: the user sees which it is.
+        local_address = m->own_address();
+        StatusBar1->setPanelText(1, own(Own::OwnAddress).arg(local_address));
+        StatusBar1->setToolTip(own(Own::OwnAddressHint).arg(local_address));
         BitBtn8->setEnabled(false);
         Skin->MakeImageDouble(BitBtn8, u"img37"_s, 1);
         update_send_enabled();

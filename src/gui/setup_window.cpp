@@ -1,5 +1,6 @@
 #include "gui/setup_window.h"
 
+#include "gui/address_chooser.h"
 #include "gui/attach_window.h"
 #include "gui/main_window.h"
 #include "net/messenger.h"
@@ -210,6 +211,7 @@ void TForm5::build_network_page() {
     page->addLayout(who);
     page->addWidget(GroupBox3);
     page->addLayout(own);
+    page->addWidget(AddressBox1 = new AddressChooser(TabSheet1));
     page->addWidget(Label4);
     page->addWidget(ListBox1, 1);
     page->addLayout(entry);
@@ -578,7 +580,7 @@ void TForm5::refresh_on_show() {
     Label6->setText(prefix + u"255"_s);
     Label7->setText(u"("_s + address + u")"_s);
     name_changed = false;
-    udp_port_changed = false;
+    udp_port_changed = address_changed = false;
     list_size_changed = false;
     show_identity(m_form.Edit2->text());
     Edit23->clear();
@@ -588,6 +590,7 @@ void TForm5::refresh_on_show() {
     Edit1->setText(m_form.state().down_dir);
     Edit1->setToolTip(m_form.state().down_dir.toHtmlEscaped());
     AutoStartBox->setChecked(autostart_enabled());
+    AddressBox1->load(m_dir, m_form.messenger() ? m_form.messenger()->bind_address().toString() : QString());
 }
 
 // ---------------------------------------------------------------- network page
@@ -628,13 +631,9 @@ void TForm5::check_identity(QLineEdit* left) {
     const QString identity = make_identity(Edit25->text(), Edit22->text());
     if (Edit22->text().isEmpty() || identity == m_form.Edit2->text())
         return;
-    bool taken = false;
-    if (Messenger* m = m_form.messenger()) {
-        taken = m->directory().find_identity(identity) >= 0;
-    } else {
-        taken = !m_form.ListBox3->findItems(identity, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty();
-    }
-    if (!taken)
+    const Messenger* m = m_form.messenger();
+    if (m ? m->directory().find_identity(identity) < 0
+          : m_form.ListBox3->findItems(identity, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty())
         return;
     Dialogs::inform(this, L(0, 29));
     left->clear();
@@ -838,6 +837,7 @@ void TForm5::save() {
     if (m_form.Form10)
         m_form.Form10->down_dir = down.down_dir;
     save_desktop_options();
+    address_changed = AddressBox1->save();
 }
 
 void TForm5::save_config() {
@@ -945,7 +945,7 @@ void TForm5::open() {
         DialogScope scope;
         exec();
     }
-    if (!name_changed && !udp_port_changed)
+    if (!name_changed && !udp_port_changed && !address_changed)
         return;
     Messenger* m = m_form.messenger();
     if (!m)

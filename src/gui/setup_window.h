@@ -21,6 +21,7 @@ class QToolButton;
 
 namespace cw {
 
+class AddressChooser;
 class Messenger;
 class TForm1;
 
@@ -45,13 +46,15 @@ public:
     // The main window's set-up button: modal with dialog_open set; afterwards the leave datagram
     // and a new search when the group or the identity changed.
     void open();
-    // Save (BitBtn1): writes config.txt, color.txt, networks.txt, downdir.txt and applies them.
+    // Save (BitBtn1): writes config.txt, color.txt, networks.txt, downdir.txt (and bind.txt, ours)
+    // and applies them.
     void save();
 
     // Set by the last save (name, port) and the size button; cleared on every showing.
     bool name_changed = false;
     bool udp_port_changed = false;
     bool list_size_changed = false;
+    bool address_changed = false; // the own address chosen (bind.txt)
 
     // Folders searched for language files, in order.
     QStringList lang_dirs;
@@ -76,6 +79,7 @@ public:
     QLineEdit* MaskEdit1;
     QPushButton* BitBtn10;
     QToolButton *SpeedButton5, *SpeedButton6;
+    AddressChooser* AddressBox1; // the own address (bind.txt)
     // Language, colour, font
     QLabel *Label18, *Label1, *Label2, *Label9, *Label16, *Label11;
     QComboBox *ComboBox5, *ComboBox3, *ComboBox4;

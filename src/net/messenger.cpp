@@ -6,12 +6,15 @@
 #include "messaging/message_text.h"
 #include "messaging/presence_datagram.h"
 #include "messaging/reply_rule.h"
+#include "messaging/search_notice.h"
 #include "messaging/sending.h"
 #include "net/delivery.h"
 #include "net/file_sender.h"
 #include "net/file_server.h"
+#include "net/local_address.h"
 #include "net/message_listener.h"
 #include "program_state.h"
+#include "settings/config_files.h"
 #include "settings/language_table.h"
 #include "text/cp949.h"
 #include "text/text_file.h"
@@ -21,7 +24,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkDatagram>
-#include <QNetworkInterface>
 #include <QNetworkProxy>
 #include <QTimer>
 #include <csignal>
@@ -55,6 +57,7 @@ Messenger::Messenger(const QString& data_dir, QObject* parent)
     qRegisterMetaType<cw::SendOutcome>();
     // A file size limit must make a write fail, not end the program.
     ::signal(SIGXFSZ, SIG_IGN);
+    m_clock.start();
     m_state.down_dir = data_dir + u"/down/"_s;
     m_ip_names = IpNameBook::read(data_dir + u"/ip_name.txt"_s);
 
@@ -97,10 +100,7 @@ QHostAddress Messenger::listen_address() const {
 QString Messenger::own_address() const {
     if (!m_bind.isNull() && m_bind != QHostAddress(QHostAddress::AnyIPv4))
         return m_bind.toString();
-    for (const QHostAddress& a : QNetworkInterface::allAddresses())
-        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
-            return a.toString();
-    return u"127.0.0.1"_s;
+    return machine_own_address(read_bind_choice(m_data_dir));
 }
 
 // The directory lists the own copy as "127.0.0.1"; a copy bound to another address is reached there.
@@ -238,12 +238,14 @@ void Messenger::handle_datagram(const QByteArray& bytes, const QString& source) 
         return;
     case PresenceDatagram::Answer:
         m_directory.add_user(d.identity, source);
+        note_answer(d.identity);
         break;
     case PresenceDatagram::Leave:
         m_directory.remove_user(source);
         break;
     case PresenceDatagram::Announce:
         m_directory.add_user(d.identity, source);
+        note_answer(d.identity);
         send_datagram(answer_datagram(m_identity), source);
         break;
     }
@@ -285,7 +287,29 @@ void Messenger::search_network() {
     run_search();
 }
 
+void Messenger::note_answer(const QString& identity) {
+    if (identity != m_identity && m_answers_ms.isEmpty())
+        m_answers_ms.append(m_clock.elapsed());
+}
+
+void Messenger::settle_search(int number) {
+    if (number != m_search_number)
+        return;
+    const qint64 now = m_clock.elapsed();
+    const SearchVerdict v = search_verdict(m_last_sent_ms, m_answers_ms, m_answer_window_ms, now);
+    if (v == SearchVerdict::Waiting) {
+        // A timer may fire a little early.
+        const qint64 left = m_last_sent_ms ? *m_last_sent_ms + m_answer_window_ms - now : m_answer_window_ms;
+        QTimer::singleShot(int(qMax<qint64>(left, 1)), this, [this, number] { settle_search(number); });
+        return;
+    }
+    Q_EMIT search_settled(v == SearchVerdict::Answered);
+}
+
 void Messenger::run_search() {
+    ++m_search_number;
+    m_last_sent_ms.reset();
+    m_answers_ms.clear();
     // Stages run one per turn of the event loop, so answers and messages are served in between.
     announce_known();
     Q_EMIT directory_changed();
@@ -315,7 +339,9 @@ void Messenger::search_step() {
         send_datagram(announce, a);
     Q_EMIT directory_changed();
     m_searching = false;
+    m_last_sent_ms = m_clock.elapsed();
     Q_EMIT search_finished();
+    QTimer::singleShot(m_answer_window_ms, this, [this, n = m_search_number] { settle_search(n); });
     if (m_search_again) {
         m_search_again = false;
         QTimer::singleShot(0, this, [this] { search_network(); });

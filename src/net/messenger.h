@@ -6,6 +6,7 @@
 #include "program_state.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QStringList>
@@ -93,7 +94,8 @@ public:
     // Takes over a store loaded at start (otherwise an empty one of the data folder is used).
     void adopt_store(std::unique_ptr<MessageStore> store);
     const UserDirectory& directory() const { return m_directory; }
-    // The machine's own IPv4 address: the bound one, or the first the system reports ("127.0.0.1"
+    // The machine's own IPv4 address: the bound one, else the one chosen in bind.txt while the
+    // machine has it, else the one of the real interface with the default route ("127.0.0.1"
     // when there is none).
     QString own_address() const;
 
@@ -119,6 +121,8 @@ public:
     // afterwards through the UDP listener. A search asked for while one runs follows it.
     void search_network();
     bool searching() const { return m_searching; }
+    // How long answers are waited for after a search's last datagram (2 s unless changed).
+    void set_answer_window_ms(int ms) { m_answer_window_ms = ms; }
     // The leave datagram to every user in the directory.
     void broadcast_leave();
 
@@ -153,7 +157,10 @@ Q_SIGNALS:
     void modes_changed();                                     // absent, auto-forward, no-popup
     void directory_changed();
     void search_started();
-    void search_finished();
+    void search_finished(); // the last datagram left; answers may still come
+    // The answer window after the last datagram closed (a search that another one followed
+    // never settles): whether another copy answered in time.
+    void search_settled(bool answered);
     void send_started();
     void send_progress(const QString& recipient);
     void send_finished(const cw::SendOutcome& outcome);
@@ -171,6 +178,8 @@ private:
     void handle_datagram(const QByteArray& bytes, const QString& source);
     void send_datagram(const QByteArray& payload, const QString& address);
     void run_search();
+    void note_answer(const QString& identity);
+    void settle_search(int number);
     void search_step();
     void announce_known();
     void sweep(const QString& prefix, const QString& skip_host);
@@ -207,6 +216,11 @@ private:
     bool m_search_again = false;
     QStringList m_search_stages; // network prefixes still to sweep, the own one first
     int m_search_stage = 0;
+    QElapsedTimer m_clock;
+    int m_answer_window_ms = 2000;
+    int m_search_number = 0;
+    std::optional<qint64> m_last_sent_ms; // of the running search
+    QList<qint64> m_answers_ms;           // the first answer from another copy, if any
 
     bool m_write_failed = false; // reported; cleared by the next write that succeeds
     bool m_started_once = false;

@@ -21,8 +21,11 @@ private Q_SLOTS:
         QCOMPARE(QLocale::system().name(), u"ko_KR"_s);
         QTemporaryDir dir;
         QVERIFY(QDir::setCurrent(dir.path()));
-        cw::StartupState s = cw::read_startup_state(dir.path());
+        const cw::DesktopDownloads desktop{[&] { return dir.filePath(u"다운로드"_s); }, dir.path()};
+        cw::StartupState s = cw::read_startup_state(dir.path(), desktop);
         QCOMPARE(s.lang_name, u"korean"_s);
+        // Received files go to the desktop's download folder.
+        QCOMPARE(s.down_dir, dir.filePath(u"다운로드/chimewick/"_s));
         QVERIFY(s.korean_input);
         QCOMPARE(cw::L(0, 1), u"한국어"_s);
         QCOMPARE(cw::L(1, 84), u"보내기"_s);
@@ -46,7 +49,7 @@ private Q_SLOTS:
         cw::AppConfig config;
         config.lang_name = u"english"_s;
         QVERIFY(cw::write_config(dir.filePath(u"config.txt"_s), config));
-        cw::StartupState s = cw::read_startup_state(dir.path());
+        cw::StartupState s = cw::read_startup_state(dir.path(), cw::DesktopDownloads{nullptr, dir.path()});
         QCOMPARE(s.lang_name, u"english"_s);
         QVERIFY(!s.korean_input);
         QCOMPARE(cw::L(0, 1), u"English"_s);

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -226,6 +227,76 @@ private Q_SLOTS:
         chosen = cw::write_down_dir(data, data + u"/no-such-folder"_s);
         QVERIFY(chosen.typed_missing);
         QCOMPARE(bytes_of(path("downdir.txt")), (data + u"/down/"_s).toLocal8Bit());
+    }
+
+    // A new data folder takes the desktop's download folder; one with downdir.txt or down/ keeps
+    // what it has, and then the desktop is not even asked.
+    void new_data_folder_down_dir_data() {
+        QTest::addColumn<QString>("xdg");         // xdg-user-dir's answer
+        QTest::addColumn<QString>("downdir");     // downdir.txt's line; none: no file
+        QTest::addColumn<QString>("used_before"); // what the folder holds already: down/, networks.txt
+        QTest::addColumn<QString>("expected");    // <home>, <data>, <xdg>: those folders
+        QTest::newRow("xdg answer") << u"<xdg>/다운로드"_s << QString() << QString() << u"<xdg>/다운로드/chimewick/"_s;
+        QTest::newRow("xdg answer with a line end")
+            << u"<xdg>/dl/\n"_s << QString() << QString() << u"<xdg>/dl/chimewick/"_s;
+        QTest::newRow("no download folder named: xdg says home")
+            << u"<home>"_s << QString() << QString() << u"<home>/Downloads/chimewick/"_s;
+        QTest::newRow("no xdg-user-dir") << QString() << QString() << QString() << u"<home>/Downloads/chimewick/"_s;
+        QTest::newRow("downdir.txt kept") << u"<xdg>/dl"_s << u"<xdg>/mine/"_s << QString() << u"<xdg>/mine/"_s;
+        QTest::newRow("downdir.txt of a missing folder kept")
+            << u"<xdg>/dl"_s << u"C:\\down\\"_s << QString() << u"<data>/down/"_s;
+        QTest::newRow("data folder used before") << u"<xdg>/dl"_s << QString() << u"down"_s << u"<data>/down/"_s;
+        QTest::newRow("folder copied from Windows")
+            << u"<xdg>/dl"_s << QString() << u"networks.txt"_s << u"<data>/down/"_s;
+    }
+    void new_data_folder_down_dir() {
+        QFETCH(QString, xdg);
+        QFETCH(QString, downdir);
+        QFETCH(QString, used_before);
+        QFETCH(QString, expected);
+        QTemporaryDir root;
+        const QString data = root.filePath(u"data"_s), home = root.filePath(u"home"_s);
+        const QString xdg_dir = root.filePath(u"xdg"_s);
+        QVERIFY(QDir().mkpath(data) && QDir().mkpath(home) && QDir().mkpath(xdg_dir + u"/mine"_s));
+        const auto expand = [&](QString t) {
+            return t.replace(u"<home>"_s, home).replace(u"<data>"_s, data).replace(u"<xdg>"_s, xdg_dir);
+        };
+        const QString file = data + u"/downdir.txt"_s;
+        if (!downdir.isEmpty())
+            put(file, cw::to_cp949(expand(downdir)));
+        if (used_before == u"down")
+            QVERIFY(QDir(data).mkdir(u"down"_s));
+        else if (!used_before.isEmpty())
+            put(data + u'/' + used_before, "Kim\r\nA\r\n");
+        const QByteArray before = bytes_of(file);
+        int asked = 0;
+        const cw::DesktopDownloads desktop{[&] {
+                                               ++asked;
+                                               return expand(xdg);
+                                           },
+                                           home};
+        const QString got = cw::read_down_dir(data, desktop);
+        QCOMPARE(got, expand(expected));
+        QVERIFY(QFileInfo(got).isDir());
+        const bool is_new = downdir.isEmpty() && used_before.isEmpty();
+        QCOMPARE(asked, is_new ? 1 : 0);
+        // The choice is written once, so the next start keeps it whatever the desktop says then.
+        QCOMPARE(bytes_of(file), is_new ? cw::to_cp949(got) : before);
+        QCOMPARE(cw::read_down_dir(data, desktop), got);
+        QCOMPARE(asked, is_new ? 1 : 0);
+    }
+
+    // bind.txt: our own file beside networks.txt, which stays as the Windows copies wrote it.
+    void bind_choice_file() {
+        QCOMPARE(cw::read_bind_choice(m_dir.path()), QString());
+        put(path("networks.txt"), "Sales:Me\r\nA\r\n");
+        QVERIFY(cw::write_bind_choice(m_dir.path(), u"192.168.10.23"_s));
+        QCOMPARE(bytes_of(path("bind.txt")), QByteArray("192.168.10.23\r\n"));
+        QCOMPARE(cw::read_bind_choice(m_dir.path()), u"192.168.10.23"_s);
+        QVERIFY(cw::write_bind_choice(m_dir.path(), QString()));
+        QVERIFY(!QFileInfo::exists(path("bind.txt")));
+        QVERIFY(cw::write_bind_choice(m_dir.path(), QString()));
+        QCOMPARE(bytes_of(path("networks.txt")), QByteArray("Sales:Me\r\nA\r\n"));
     }
 
     void home_file() {

@@ -1,5 +1,6 @@
 // The set-up window without a network: its pages, the creation from the settings files, the
 // save and the buttons that act at once.
+#include "gui/address_chooser.h"
 #include "gui/main_window.h"
 #include "gui/setup_window.h"
 #include "platform/autostart.h"
@@ -100,6 +101,61 @@ private Q_SLOTS:
         }
         QCOMPARE(cwtest::texts(s.ListBox1), list);
         QCOMPARE(cw::Dialogs::take_shown(), messages);
+    }
+
+    // The own address: chosen among the machine's, kept in bind.txt and never in networks.txt.
+    void own_address_choice() {
+        cw::TForm5& s = make_setup();
+        const auto nic = [](const char* name, const char* address, int route) {
+            cw::NetInterface i;
+            i.name = QString::fromLatin1(name);
+            i.up = true;
+            i.loopback = i.name == u"lo";
+            i.ipv4 = {QString::fromLatin1(address)};
+            i.default_route = route;
+            return i;
+        };
+        s.AddressBox1->interfaces = [nic] {
+            return QList<cw::NetInterface>{nic("lo", "127.0.0.1", -1), nic("docker0", "172.17.0.1", -1),
+                                           nic("eth0", "192.168.10.23", 0)};
+        };
+        QComboBox* box = s.AddressBox1->AddressBox;
+        const QByteArray networks = cwtest::bytes_of(path(u"networks.txt"_s));
+        const auto choose = [&](const QString& address) {
+            s.show();
+            QVERIFY(box->isEnabled());
+            box->setCurrentIndex(box->findData(address));
+            s.BitBtn1->click();
+            cw::Dialogs::take_shown();
+        };
+        s.show();
+        QCOMPARE(box->itemText(0), u"Automatic (192.168.10.23)"_s);
+        QCOMPARE(box->currentIndex(), 0);
+        QCOMPARE(box->count(), 3);
+        QCOMPARE(box->itemText(1), u"172.17.0.1 (docker0)"_s);
+        s.hide();
+
+        choose(u"172.17.0.1"_s);
+        QVERIFY(s.address_changed);
+        QCOMPARE(cwtest::bytes_of(path(u"bind.txt"_s)), QByteArray("172.17.0.1\r\n"));
+        QCOMPARE(cwtest::bytes_of(path(u"networks.txt"_s)), networks);
+        s.show();
+        QCOMPARE(box->currentData().toString(), u"172.17.0.1"_s);
+        s.hide();
+
+        choose(QString());
+        QVERIFY(s.address_changed);
+        QVERIFY(!QFile::exists(path(u"bind.txt"_s)));
+        choose(QString());
+        QVERIFY(!s.address_changed);
+
+        // A choice made on another network stays on offer, and chosen, until the user changes it.
+        cwtest::put(path(u"bind.txt"_s), "10.9.9.9\r\n");
+        s.show();
+        QCOMPARE(box->currentData().toString(), u"10.9.9.9"_s);
+        s.BitBtn1->click();
+        QVERIFY(!s.address_changed);
+        QCOMPARE(cwtest::bytes_of(path(u"bind.txt"_s)), QByteArray("10.9.9.9\r\n"));
     }
 
     void network_list_buttons() {

@@ -1,11 +1,14 @@
 // The set-up window with a running network engine and a peer on loopback (127.0.160.x only):
 // what happens after it closes, and the identity check against the users found.
+#include "gui/address_chooser.h"
 #include "gui/main_window.h"
 #include "gui/setup_window.h"
 #include "messaging/presence_datagram.h"
 #include "net/messenger.h"
 #include "platform/dialogs.h"
 
+#include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -98,6 +101,17 @@ private Q_SLOTS:
             QVERIFY(!m_peer_a->got.contains(cw::leave_datagram(u"Sales:Me"_s)));
             QCOMPARE(m_me->own_identity(), identity);
         }
+    }
+
+    // --bind decides for this run: the address list shows but cannot be changed.
+    void address_list_locked_by_bind() {
+        m_setup->show();
+        QComboBox* box = m_setup->AddressBox1->AddressBox;
+        QVERIFY(!box->isEnabled());
+        QVERIFY(box->toolTip().contains(u"--bind 127.0.160.2"_s));
+        m_setup->BitBtn1->click();
+        QVERIFY(!m_setup->address_changed);
+        QVERIFY(!QFile::exists(m_dir->filePath(u"bind.txt"_s)));
     }
 
     void identity_taken_by_a_user_found() {

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -140,7 +141,45 @@ private Q_SLOTS:
         QCOMPARE(entries(), (Entries{{u"Sales:Kim"_s, u"127.0.0.1"_s}}));
     }
 
+    // The verdict on a search waits for the answers: a peer that answers a moment after the last
+    // announcement left is found, not reported missing.
+    void search_settles_after_the_answer_window_data() {
+        QTest::addColumn<int>("delay"); // after the peer got the announcement; -1: it never answers
+        QTest::addColumn<int>("window");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("answer at once") << 0 << 1500 << true;
+        QTest::newRow("answer after the sweep, within the window") << 400 << 1500 << true;
+        QTest::newRow("answer after the window") << 900 << 300 << false;
+        QTest::newRow("nobody answers") << -1 << 300 << false;
+    }
+    void search_settles_after_the_answer_window() {
+        QFETCH(int, delay);
+        QFETCH(int, window);
+        QFETCH(bool, answered);
+        cwtest::UdpPeer lee;
+        QVERIFY(lee.bind(u"127.0.22.7"_s, 6711));
+        m->set_answer_window_ms(window);
+        QSignalSpy settled(m.get(), &cw::Messenger::search_settled);
+        bool known_when_sent = false;
+        connect(m.get(), &cw::Messenger::search_finished, m.get(),
+                [&] { known_when_sent = m->directory().find_identity(u"Lee"_s) >= 0; });
+        m->search_network();
+        QTRY_COMPARE(lee.got.size(), 1);
+        if (delay >= 0)
+            QTimer::singleShot(delay, &lee, [&lee] { lee.send("Lee", kMe); });
+        QTRY_COMPARE_WITH_TIMEOUT(settled.size(), 1, window + 3000);
+        QCOMPARE(settled[0][0].toBool(), answered);
+        if (delay > 0)
+            QVERIFY(!known_when_sent); // what the notice used to look at
+        if (delay >= 0)
+            QTRY_VERIFY(m->directory().find_identity(u"Lee"_s) >= 0);
+        QTest::qWait(window);
+        QCOMPARE(settled.size(), 1);
+    }
+
     void search_asked_during_a_search_follows_it() {
+        m->set_answer_window_ms(100);
+        QSignalSpy settled(m.get(), &cw::Messenger::search_settled);
         QSignalSpy started(m.get(), &cw::Messenger::search_started);
         QSignalSpy finished(m.get(), &cw::Messenger::search_finished);
         m->search_network();
@@ -149,6 +188,10 @@ private Q_SLOTS:
         QTRY_COMPARE(finished.size(), 2);
         QCOMPARE(started.size(), 2);
         QVERIFY(!m->searching());
+        // Only the last search of the two gives a verdict.
+        QTRY_COMPARE(settled.size(), 1);
+        QTest::qWait(300);
+        QCOMPARE(settled.size(), 1);
     }
 };
 

@@ -233,13 +233,45 @@ private Q_SLOTS:
         for (const QString& part : {u"6713"_s, u"6711-6716"_s, u"ufw allow"_s, u"firewall-cmd"_s})
             QVERIFY2(shown.first().contains(part), qPrintable(shown.first()));
 
-        QSignalSpy searched(me.get(), &cw::Messenger::search_finished);
+        me->set_answer_window_ms(200);
+        QSignalSpy settled(me.get(), &cw::Messenger::search_settled);
         me->search_network();
-        QVERIFY(searched.wait());
+        QVERIFY(settled.wait());
         QVERIFY(form.StatusBar1->panelText(1).contains(u"6711-6716"_s));
         QTRY_COMPARE(m_service->notified.size(), 1);
         QVERIFY(m_service->notified.first().body.contains(u"sudo ufw allow 6711:6716/udp"_s));
         QVERIFY(m_service->notified.first().body.contains(u"--add-port=6715/tcp"_s));
+    }
+
+    // A peer answering a moment after the last announcement left: no "alone" notice, and the status
+    // bar names the address whose network was searched.
+    void late_answer_is_not_alone() {
+        QTemporaryDir d;
+        auto me = cwtest::messenger_on(d.path(), u"127.0.150.6"_s, u"Sales:Me"_s);
+        QVERIFY(me->start());
+        me->set_answer_window_ms(2000);
+        cwtest::UdpPeer lee;
+        QVERIFY(lee.bind(u"127.0.150.7"_s, 6711));
+        cw::TForm1 form;
+        form.data_dir = d.path();
+        form.Edit2->setText(u"Sales:Me"_s);
+        form.attach_messenger(me.get());
+        new cw::ArrivalNotifications(&form, me.get(), cw::ArrivalNotice::PopupAndNotification,
+                                     new cw::DesktopNotifier(bus(), &form));
+        QSignalSpy finished(me.get(), &cw::Messenger::search_finished);
+        QSignalSpy settled(me.get(), &cw::Messenger::search_settled);
+        me->search_network();
+        QVERIFY(finished.wait());
+        QCOMPARE(form.StatusBar1->panelText(1), u"IP 127.0.150.6"_s);
+        QVERIFY(form.StatusBar1->toolTip().contains(u"127.0.150.6"_s));
+        QTRY_COMPARE(lee.got.size(), 1);
+        QTest::qWait(300);
+        lee.send("Sales:Lee", u"127.0.150.6"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(settled.size(), 1, 5000);
+        QVERIFY(settled[0][0].toBool());
+        settle();
+        QCOMPARE(m_service->notified.size(), 0);
+        QVERIFY(!form.StatusBar1->panelText(1).contains(u"6711-6716"_s));
     }
 };
 

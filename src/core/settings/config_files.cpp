@@ -4,6 +4,7 @@
 #include "text/text_file.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -183,11 +184,25 @@ QString fallback_down_dir(const QString& data_dir) {
 }
 } // namespace
 
-QString read_down_dir(const QString& data_dir) {
-    const auto lines = read_lines(with_slash(data_dir) + u"downdir.txt"_s);
+QString desktop_down_dir(const QString& xdg_answer, const QString& home) {
+    const QString answer = QDir::cleanPath(xdg_answer.trimmed());
+    const bool named = !xdg_answer.trimmed().isEmpty() && answer != QDir::cleanPath(home);
+    return (named ? answer : QDir::cleanPath(home) + u"/Downloads"_s) + u"/chimewick/"_s;
+}
+
+QString read_down_dir(const QString& data_dir, const std::optional<DesktopDownloads>& desktop) {
+    const QString file = with_slash(data_dir) + u"downdir.txt"_s;
+    const auto lines = read_lines(file);
     if (lines) {
         const QString dir = line_at(*lines, 0);
         if (!dir.isEmpty() && QFileInfo(dir).isDir())
+            return dir;
+    } else if (desktop && !QFileInfo::exists(with_slash(data_dir) + u"down"_s) &&
+               !QFileInfo::exists(with_slash(data_dir) + u"networks.txt"_s)) {
+        // A folder copied from Windows, or used before, has its networks.txt or down/ and keeps
+        // the folder it always had.
+        const QString dir = desktop_down_dir(desktop->xdg_answer ? desktop->xdg_answer() : QString(), desktop->home);
+        if (QDir().mkpath(dir) && write_bytes_atomic(file, to_cp949(dir)))
             return dir;
     }
     return fallback_down_dir(data_dir);
@@ -203,6 +218,18 @@ DownDirChoice write_down_dir(const QString& data_dir, const QString& typed) {
     }
     write_bytes_atomic(with_slash(data_dir) + u"downdir.txt"_s, to_cp949(choice.down_dir));
     return choice;
+}
+
+QString read_bind_choice(const QString& data_dir) {
+    const auto lines = read_lines(with_slash(data_dir) + u"bind.txt"_s);
+    return lines ? line_at(*lines, 0).trimmed() : QString();
+}
+
+bool write_bind_choice(const QString& data_dir, const QString& address) {
+    const QString path = with_slash(data_dir) + u"bind.txt"_s;
+    if (address.isEmpty())
+        return !QFileInfo::exists(path) || QFile::remove(path);
+    return write_lines(path, {address});
 }
 
 QString read_home(const QString& path) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace cw {
@@ -80,14 +81,30 @@ QString make_identity(const QString& group, const QString& name);
 void split_identity(const QString& identity, QString* group, QString* name);
 
 // downdir.txt: the download folder, always ending with "/".
-// The folder named in the file when it exists; otherwise "<data folder>/down/", created when missing.
-QString read_down_dir(const QString& data_dir);
+// Where a new data folder puts received files: the desktop's download folder.
+struct DesktopDownloads {
+    std::function<QString()> xdg_answer; // what `xdg-user-dir DOWNLOAD` printed (empty: nothing)
+    QString home;                        // the home folder
+};
+// "<download folder>/chimewick/": xdg-user-dir's answer, or ~/Downloads when it has none (it
+// answers the home folder itself when the desktop names no download folder).
+QString desktop_down_dir(const QString& xdg_answer, const QString& home);
+// The folder named in the file when it exists; otherwise "<data folder>/down/", created when
+// missing. A new data folder (no downdir.txt, networks.txt or down/ in it) given `desktop` takes
+// the desktop's folder instead, created and written to downdir.txt so that it stays.
+QString read_down_dir(const QString& data_dir, const std::optional<DesktopDownloads>& desktop = std::nullopt);
 struct DownDirChoice {
     QString down_dir;           // what is in force and written
     bool typed_missing = false; // the typed folder did not exist: tell the user
 };
 // Chooses and writes the download folder from what the user typed or picked (written without a line end).
 DownDirChoice write_down_dir(const QString& data_dir, const QString& typed);
+
+// bind.txt (ours alone; the Windows copies never read it): the own address the user chose in the
+// set-up window, one line. Empty when missing: the address is chosen by the routes.
+QString read_bind_choice(const QString& data_dir);
+// Empty `address` removes the file.
+bool write_bind_choice(const QString& data_dir, const QString& address);
 
 // home.txt: the home address without "http://".
 inline constexpr const char* kDefaultHome = "www.example.com";

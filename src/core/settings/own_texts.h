@@ -31,6 +31,12 @@ namespace cw {
       "No global hot key on this desktop: bind \"chimewick show\" to a key in the desktop's keyboard settings")        \
     X(HotkeyDescription, "hotkey.description", "Show the Chimewick II window")                                         \
     X(CannotListen, "net.cannot_listen", "Cannot listen on port %1: %2")                                               \
+    X(OwnAddress, "net.own_address", "IP %1")                                                                          \
+    X(OwnAddressHint, "net.own_address.hint",                                                                          \
+      "This computer searches and is found at %1. The set-up window's network page chooses another address.")          \
+    X(SetupAddress, "setup.address", "Own address")                                                                    \
+    X(SetupAddressAuto, "setup.address.auto", "Automatic (%1)")                                                        \
+    X(SetupAddressBound, "setup.address.bound", "--bind %1 is in force for this run.")                                 \
     X(StoreNotWritten, "store.not_written",                                                                            \
       "The message file could not be written; the disk may be full. The message stays in this window; free some "      \
       "space on the disk.")                                                                                            \

@@ -1,0 +1,68 @@
+#include "gui/address_chooser.h"
+
+#include "net/local_address.h"
+#include "settings/config_files.h"
+#include "settings/own_texts.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+
+using namespace Qt::StringLiterals;
+
+namespace cw {
+
+AddressChooser::AddressChooser(QWidget* parent) : QWidget(parent), interfaces(machine_interfaces) {
+    setObjectName(u"AddressChooser"_s);
+    AddressLabel = new QLabel(this);
+    AddressLabel->setObjectName(u"AddressLabel"_s);
+    AddressBox = new QComboBox(this);
+    AddressBox->setObjectName(u"AddressBox"_s);
+    AddressLabel->setBuddy(AddressBox);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(AddressLabel);
+    row->addWidget(AddressBox, 1);
+    dress();
+}
+
+void AddressChooser::dress() {
+    AddressLabel->setText(own(Own::SetupAddress));
+    if (!m_bound.isEmpty())
+        AddressBox->setToolTip(own(Own::SetupAddressBound).arg(m_bound));
+}
+
+void AddressChooser::load(const QString& data_dir, const QString& bound) {
+    m_dir = data_dir;
+    m_bound = bound;
+    dress();
+    m_saved = read_bind_choice(data_dir);
+    const QList<NetInterface> list = interfaces ? interfaces() : QList<NetInterface>();
+    AddressBox->clear();
+    const QString automatic = choose_own_address(list);
+    AddressBox->addItem(own(Own::SetupAddressAuto).arg(automatic.isEmpty() ? u"127.0.0.1"_s : automatic), QString());
+    for (const NetInterface& i : list) {
+        if (!i.up || i.loopback)
+            continue;
+        for (const QString& a : i.ipv4)
+            AddressBox->addItem(u"%1 (%2)"_s.arg(a, i.name), a);
+    }
+    // A choice made on another network stays until the user makes another one.
+    if (!m_saved.isEmpty() && AddressBox->findData(m_saved) < 0)
+        AddressBox->addItem(m_saved, m_saved);
+    AddressBox->setCurrentIndex(qMax(0, AddressBox->findData(m_saved)));
+    AddressBox->setEnabled(bound.isEmpty());
+    AddressBox->setToolTip(bound.isEmpty() ? QString() : own(Own::SetupAddressBound).arg(bound));
+}
+
+bool AddressChooser::save() {
+    const QString chosen = AddressBox->currentData().toString();
+    if (!m_bound.isEmpty() || chosen == m_saved)
+        return false;
+    if (!write_bind_choice(m_dir, chosen))
+        return false;
+    m_saved = chosen;
+    return true;
+}
+
+} // namespace cw
