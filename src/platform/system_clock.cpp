@@ -5,6 +5,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QTimer>
 #include <QVariantMap>
 #include <cerrno>
 #include <cstring>
@@ -44,10 +45,16 @@ bool SystemClockSetter::set_utc(const QDateTime& utc, QString* error) {
 Timedated::Timedated(const QDBusConnection& bus, QObject* parent) : QObject(parent), m_bus(bus) {}
 
 void Timedated::query_ntp() {
+    // A bus that is not connected gives no pending call to wait for; answer from the event loop all
+    // the same, as a real call would.
+    if (!m_bus.isConnected()) {
+        QTimer::singleShot(0, this, [this] { Q_EMIT ntpState(NtpState{}); });
+        return;
+    }
     QDBusMessage call =
         QDBusMessage::createMethodCall(kService, kPath, u"org.freedesktop.DBus.Properties"_s, u"GetAll"_s);
     call << kInterface;
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kQueryTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         const QDBusPendingReply<QVariantMap> reply = *w;
@@ -63,8 +70,21 @@ void Timedated::query_ntp() {
 }
 
 void Timedated::set_time(const QDateTime& utc) {
+    call_set_time(qlonglong(utc.toMSecsSinceEpoch()) * 1000, false);
+}
+
+void Timedated::shift_time(qint64 offset_ms) {
+    call_set_time(qlonglong(offset_ms) * 1000, true);
+}
+
+void Timedated::call_set_time(qlonglong usec, bool relative) {
+    if (!m_bus.isConnected()) {
+        QTimer::singleShot(0, this,
+                           [this] { Q_EMIT setTimeFinished(TimedatedOutcome::Unavailable, u"no D-Bus connection"_s); });
+        return;
+    }
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, u"SetTime"_s);
-    call << qlonglong(utc.toMSecsSinceEpoch()) * 1000 << false << true;
+    call << usec << relative << true;
     call.setInteractiveAuthorizationAllowed(true);
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kSetTimeTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {

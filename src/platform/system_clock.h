@@ -42,15 +42,20 @@ public:
     // SetTime(utc, absolute, interactive): polkit may ask the desktop for a password. Answers
     // with setTimeFinished; detail is the service's error text, empty on success.
     void set_time(const QDateTime& utc);
+    // SetTime with relative = true: moves the clock by offset_ms when timedated applies it, so a
+    // password typed slowly does not make the time stale.
+    void shift_time(qint64 offset_ms);
 
     // How long SetTime may wait for the password dialog before it counts as unanswered.
     static constexpr int kSetTimeTimeoutMs = 5 * 60 * 1000;
+    static constexpr int kQueryTimeoutMs = 5000;
 
 Q_SIGNALS:
     void ntpState(const cw::NtpState& state);
     void setTimeFinished(cw::TimedatedOutcome outcome, const QString& detail);
 
 private:
+    void call_set_time(qlonglong usec, bool relative);
     QDBusConnection m_bus;
 };
 
