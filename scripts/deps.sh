@@ -12,6 +12,7 @@ packages=(
     clang libclang-rt-dev
     desktop-file-utils appstream groff-base dbus trayer x11-utils
     libsodium-dev libqt6sql6-sqlite
+    openbox weston qt6-wayland xdg-utils
 )
 
 missing=()

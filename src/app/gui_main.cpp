@@ -14,6 +14,7 @@
 #include "gui/setup_window.h"
 #include "platform/dialogs.h"
 #include "platform/system_clock.h"
+#include "platform/window_presence.h"
 #include "program_state.h"
 #include "settings/config_files.h"
 #include "settings/language_table.h"
@@ -21,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSplitter>
@@ -82,6 +84,20 @@ void create_main_window(TForm1& form, RunningCopy& copy) {
     form.mycharset = charset_code(s.config.charset_index);
     form.apply_message_font();
     form.attach_messenger(&m);
+}
+
+// The "show" request of the local channel (a key the user bound to it, a second launch): the
+// user's own action, so the window comes up with the keyboard. The answer says what is on screen.
+QJsonObject show_window_answer(TForm1& form) {
+    form.pop_up();
+    QJsonArray windows;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !w->windowTitle().isEmpty())
+            windows.append(w->windowTitle());
+    return QJsonObject{{u"shown"_s, true},
+                       {u"up"_s, WindowPresence::is_up(&form)},
+                       {u"modal"_s, QApplication::activeModalWidget() != nullptr},
+                       {u"windows"_s, windows}};
 }
 
 } // namespace
@@ -156,6 +172,8 @@ int run_gui(const Options& options) {
         setup->create();
         QObject::connect(form->BitBtn31, &QToolButton::clicked, setup, &TForm5::open);
         form->enable_window_button(form->BitBtn31);
+        form->set_start_shown(copy.took_over());
+        copy.set_show_window([f = form.get()] { return show_window_answer(*f); });
         form->show();
         form->Timer1->start();
     });

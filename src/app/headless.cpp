@@ -176,8 +176,8 @@ bool parse_tool(const QStringList& args, ToolRequest* out, QString* error) {
                                    {u"to"_s, QJsonArray::fromStringList(to)},
                                    {u"text"_s, text.join(u' ')},
                                    {u"attach"_s, attach.isEmpty() ? QString() : QFileInfo(attach).absoluteFilePath()}};
-    } else if (tool == u"mode") {
-        out->request.insert(u"cmd"_s, u"mode"_s);
+    } else if (tool == u"mode" || tool == u"show") {
+        out->request.insert(u"cmd"_s, tool);
     } else {
         out->request.insert(u"cmd"_s, u"who"_s);
         out->request.insert(u"wait_ms"_s, out->wait_ms < 0 ? 1000 : out->wait_ms);
@@ -204,6 +204,8 @@ int print_answer(const QJsonObject& answer, QTextStream& out, QTextStream& err) 
         }
         return 0;
     }
+    if (answer.contains(u"shown"_s))
+        return 0;
     if (answer.contains(u"modes"_s)) {
         const QJsonObject modes = answer.value(u"modes"_s).toObject();
         for (const QString& k : {u"absent"_s, u"forward"_s, u"no_popup"_s})
@@ -277,7 +279,7 @@ void run_standalone(const Options& options, const ToolRequest& req, QTextStream&
 
 int run_net_tool(const Options& options, QTextStream& out, QTextStream& err) {
     const QString tool = options.tool_args.value(0);
-    if (tool != u"send" && tool != u"who" && tool != u"mode")
+    if (tool != u"send" && tool != u"who" && tool != u"mode" && tool != u"show")
         return -1;
     ToolRequest req;
     QString error;
@@ -296,27 +298,30 @@ int run_net_tool(const Options& options, QTextStream& out, QTextStream& err) {
         print_line(err, u"chimewick: cannot open the local channel safely: "_s + error);
         return 1;
     }
+    // The channel may answer within ask(), before the event loop runs: a quit then would be lost.
+    const auto quit_soon = [] { QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit); };
     auto* client = new InstanceClient(QCoreApplication::instance());
     QObject::connect(client, &InstanceClient::foreign_server, client, [&](const QString& reason) {
         print_line(err, u"chimewick: "_s + reason + u"; nothing was sent"_s);
         status = 1;
-        QCoreApplication::quit();
+        quit_soon();
     });
     QObject::connect(client, &InstanceClient::answered, client, [&](const QJsonObject& answer) {
         status = print_answer(answer, out, err);
-        QCoreApplication::quit();
+        quit_soon();
     });
     QObject::connect(client, &InstanceClient::failed, client, [&](bool) {
         print_line(err, u"chimewick: the running copy did not answer"_s);
         status = 1;
-        QCoreApplication::quit();
+        quit_soon();
     });
     QObject::connect(client, &InstanceClient::no_server, client, [&] {
-        if (tool == u"mode") {
-            // The modes belong to a running copy; a tool's own copy would forget them at once.
-            print_line(err, u"chimewick mode: no copy is running on this data folder"_s);
+        if (tool == u"mode" || tool == u"show") {
+            // The modes and the window belong to a running copy; a tool's own copy would forget
+            // them at once.
+            print_line(err, u"chimewick %1: no copy is running on this data folder"_s.arg(tool));
             status = 1;
-            QCoreApplication::quit();
+            quit_soon();
             return;
         }
         run_standalone(options, req, out, err, &status);

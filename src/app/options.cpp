@@ -32,6 +32,9 @@ Tools (options before the tool name):
   mode [--absent on|off] [--forward on|off] [--memo TEXT] [--no-popup on|off]
                               switch the modes of the copy running on the data
                               folder and show them
+  show                        bring the window of the copy running on the data
+                              folder up, with the keyboard (bind it to a key
+                              where the desktop has no global hot key)
   lunar YYYY-MM-DD            the lunar date of a day
   lunar FROM TO               the lunar date of every day from FROM to TO
   solar Y M D [--leap]        the solar date of a lunar date

@@ -61,10 +61,12 @@ void RunningCopy::launch() {
     });
     connect(client, &InstanceClient::answered, this, [this, client] {
         client->deleteLater();
+        m_took_over = true;
         start_now();
     });
     connect(client, &InstanceClient::failed, this, [this, client](bool closed_by_peer) {
         client->deleteLater();
+        m_took_over = true;
         if (!closed_by_peer)
             Q_EMIT warning(u"the copy already running did not answer; starting anyway"_s);
         start_now();
@@ -116,6 +118,11 @@ void RunningCopy::serve(const QJsonObject& request, const InstanceServer::Respon
             to.append(v.toString());
         send_action(*m_messenger, to, request.value(u"text"_s).toString(), request.value(u"attach"_s).toString(),
                     respond);
+    } else if (cmd == u"show") {
+        if (m_show_window)
+            respond(m_show_window());
+        else
+            respond(QJsonObject{{u"error"_s, u"the copy running on this data folder has no windows (--headless)"_s}});
     } else if (cmd == u"mode") {
         Messenger& m = *m_messenger;
         if (request.contains(u"memo"_s))

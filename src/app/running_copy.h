@@ -7,6 +7,7 @@
 #include "net/messenger.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
 
 namespace cw {
@@ -30,6 +31,12 @@ public:
     // Keeps history.db current with what the messenger logs.
     HistoryIndexer* history() const { return m_history.get(); }
     StartupState& state() { return m_state; }
+    // A copy was running on the data folder and gave way: the user started this one again.
+    bool took_over() const { return m_took_over; }
+
+    // Serves the "show" request: brings the window up with the focus and describes what is on
+    // screen ({"shown": true, ...}). A copy without windows leaves it unset and refuses.
+    void set_show_window(std::function<QJsonObject()> show) { m_show_window = std::move(show); }
 
     // The exit steps: the leave datagram, then the listeners and the channel close. Idempotent.
     void shut_down();
@@ -51,6 +58,8 @@ private:
     std::unique_ptr<HistoryIndexer> m_history;
     InstanceServer* m_channel = nullptr;
     bool m_shut_down = false;
+    bool m_took_over = false;
+    std::function<QJsonObject()> m_show_window;
 };
 
 } // namespace cw

@@ -123,14 +123,16 @@ void Diary::midnight_refresh() {
 void Diary::today_close_clicked() {
     m_form.form14_close = true;
     TForm14* t = today();
-    const int option = m_form.startup;
-    if (option < 0 || option > 2)
-        return; // it stays until the next tick frees it
+    const int option = m_form.start_shown() ? -1 : m_form.startup;
+    if (option < 0 || option > 2) {
+        // The main window was hidden while the today window showed; "stay" means on screen, and
+        // a hidden window with no tray would be lost. The today window goes at the next tick.
+        m_form.pop_up();
+        return;
+    }
     if (t)
         t->hide();
     if (option == 2) {
-        m_form.showMinimized();
-        m_form.hide();
         if (!m_form.N2->isChecked())
             m_form.toggle_icon_window();
         return;

@@ -538,11 +538,17 @@ void TForm1::set_identity(const QString& identity) {
     Edit3->setCursorPosition(0);
 }
 
+// The program's own bell in every size a tray host may ask for; a theme icon would make it look
+// like any other mail program, or be missing.
+QIcon TForm1::tray_picture(bool alternate) {
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128})
+        icon.addFile(u":/tray/bell%1-%2.png"_s.arg(alternate ? u"-new"_s : QString()).arg(size), QSize(size, size));
+    return icon;
+}
+
 void TForm1::set_tray_icon(bool alternate) {
-    const QIcon icon =
-        alternate ? QIcon::fromTheme(u"mail-message-new"_s, style()->standardIcon(QStyle::SP_MessageBoxWarning))
-                  : QIcon::fromTheme(u"mail-unread"_s, style()->standardIcon(QStyle::SP_ComputerIcon));
-    CoolTrayIcon1->setIcon(icon);
+    CoolTrayIcon1->setIcon(tray_picture(alternate));
     CoolTrayIcon1->setProperty("alternate", alternate);
 }
 

@@ -31,6 +31,7 @@ namespace cw {
 
 class ButtonImages;
 class GlobalHotkey;
+class PortalShortcut;
 class HistoryLink;
 class Messenger;
 struct ArrivedMessage;
@@ -179,6 +180,10 @@ public:
     void on_tray_click();
     void toggle_icon_window();
     void close_request(int parameter);
+    // Started by the user while another copy ran (launched again): the window stays on screen
+    // whatever the start-up option says, or the launch would show nothing.
+    void set_start_shown(bool on) { m_start_shown = on; }
+    bool start_shown() const { return m_start_shown; }
     void show_message(const QString& str);
     void play_arrival_sound(bool beep, const QString& wav_file);
 
@@ -196,7 +201,8 @@ public:
 
     GlobalHotkey* hotkeys() const { return m_hotkey; }
     void register_hotkey();
-    void layout_for_size(); // the resize rules
+    void register_portal_hotkey(); // Wayland: through the desktop portal, or a notice
+    void layout_for_size();        // the resize rules
     // A window that has come into being enables its button (buttons of windows still to come are
     // disabled with a hint).
     void enable_window_button(QToolButton* button);
@@ -279,6 +285,7 @@ private:
     QToolButton* icon_button(const char* name, const char* icon, QStyle::StandardPixmap sp, QWidget* parent);
     void mark_unbuilt();
     void set_tray_icon(bool alternate);
+    static QIcon tray_picture(bool alternate); // the bell, or the bell with a message waiting
     // Layout (main_window_layout.cpp)
     void connect_layout();
     void place_rows();
@@ -345,12 +352,14 @@ private:
     QTimer* m_view_refresh = nullptr; // coalesces redraws of the user lists
     bool m_directory_dirty = false;
     bool m_in_push_down = false;
+    bool m_start_shown = false;
     QWidget* m_viewer_strip = nullptr; // the viewer header's navigation group
     QWidget* m_viewer_tools = nullptr; // and its modes and tools, on a second row when narrow
     MessageStore* m_store = nullptr;
     Messenger* m_messenger = nullptr;
     HistoryLink* m_history_link = nullptr;
     GlobalHotkey* m_hotkey = nullptr;
+    PortalShortcut* m_portal_hotkey = nullptr;
     bool m_in_layout = false;
     bool m_exiting = false;
     bool m_up_while_locked = false; // the password let the window up while the lock is on

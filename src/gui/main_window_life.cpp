@@ -9,8 +9,12 @@
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/hotkey.h"
+#include "platform/portal_shortcut.h"
+#include "platform/window_presence.h"
+#include "settings/own_texts.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -28,10 +32,8 @@ bool TForm1::tray_in_use() const {
 }
 
 void TForm1::push_down() {
-    showMinimized();
-    // Into the notification area when there is one; otherwise the taskbar keeps the way back.
-    if (tray_in_use())
-        hide();
+    // Into the notification area when there is one; otherwise the task bar keeps the way back.
+    WindowPresence::go_down(this, tray_in_use());
     if (state().icon_mode)
         show_icon_window_again();
 }
@@ -50,31 +52,19 @@ void TForm1::pop_up() {
     }
     state().new_msg_pending = false;
     Form13->hide();
-    setAttribute(Qt::WA_ShowWithoutActivating, false);
-    showNormal();
-    if (!Dialogs::dialog_open()) {
-        raise();
-        activateWindow();
-    }
-    show();
+    // With a modal window open the application is not brought to the foreground over it.
+    WindowPresence::come_up(this, !Dialogs::dialog_open());
     Memo2->setFocus();
 }
 
 // Arrival: up and on top, but the keyboard stays with whatever program the user is typing in.
 void TForm1::pop_up_quietly() {
     Form13->hide();
-    if (isVisible() && !isMinimized()) {
-        raise();
-        return;
-    }
-    setAttribute(Qt::WA_ShowWithoutActivating, true);
-    showNormal();
-    show();
-    raise();
+    WindowPresence::come_up(this, false);
 }
 
 void TForm1::on_hotkey() {
-    if (isVisible() && !isMinimized()) {
+    if (WindowPresence::is_up(this)) {
         state().new_msg_pending = false;
         push_down();
     } else {
@@ -85,7 +75,7 @@ void TForm1::on_hotkey() {
 void TForm1::on_tray_click() {
     if (today_window_open && today_window_open())
         return;
-    if (!state().pw_locked && isVisible() && !isMinimized())
+    if (!state().pw_locked && WindowPresence::is_up(this))
         push_down();
     else
         pop_up();
@@ -116,8 +106,7 @@ void TForm1::toggle_icon_window() {
         f.popup_blocked = false;
         f.icon_mode = false;
         N2->setChecked(false);
-        showNormal();
-        show();
+        WindowPresence::come_up(this, true);
         Form13->hide();
     } else {
         enter_icon_mode();
@@ -127,8 +116,8 @@ void TForm1::toggle_icon_window() {
 }
 
 void TForm1::enter_icon_mode() {
-    showMinimized();
-    hide();
+    // The icon window is the way back, tray or not.
+    WindowPresence::go_down(this, true);
     state().popup_blocked = true;
     state().icon_mode = true;
     N2->setChecked(true);
@@ -150,10 +139,8 @@ void TForm1::close_request(int parameter) {
     else
         push_down();
     if (state().icon_mode) {
-        Form13->hide();
-        showMinimized();
-        Form13->placeInWorkArea();
-        Form13->show();
+        WindowPresence::go_down(this, true);
+        show_icon_window_again();
     }
 }
 
@@ -185,11 +172,29 @@ void TForm1::show_message(const QString& str) {
 void TForm1::register_hotkey() {
     if (no_wmtest == 1)
         return;
-    if (!m_hotkey->register_hotkey(hotkey)) {
-        const QString msg = GlobalHotkey::failure_message(hotkey);
-        if (!msg.isEmpty())
-            Dialogs::inform(this, msg);
+    if (m_hotkey->register_hotkey(hotkey))
+        return;
+    if (QGuiApplication::platformName().startsWith(u"wayland"_s)) {
+        // Wayland gives no program the keyboard of others; the desktop portal may bind a key for
+        // us. Where it cannot, a word in the status bar, not a box at every start.
+        register_portal_hotkey();
+        return;
     }
+    const QString msg = GlobalHotkey::failure_message(hotkey);
+    if (!msg.isEmpty())
+        Dialogs::inform(this, msg);
+}
+
+void TForm1::register_portal_hotkey() {
+    if (m_portal_hotkey)
+        return;
+    m_portal_hotkey = new PortalShortcut(this);
+    connect(m_portal_hotkey, &PortalShortcut::activated, this, &TForm1::on_hotkey);
+    connect(m_portal_hotkey, &PortalShortcut::unavailable, this, [this] {
+        StatusBar1->setPanelText(1, own(Own::HotkeyUnavailable));
+        StatusBar1->setToolTip(own(Own::HotkeyUnavailable));
+    });
+    m_portal_hotkey->bind(own(Own::HotkeyDescription), GlobalHotkey::portal_trigger(hotkey));
 }
 
 void TForm1::connect_tray() {

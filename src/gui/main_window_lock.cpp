@@ -6,6 +6,7 @@
 #include "gui/password_window.h"
 #include "net/messenger.h"
 #include "platform/dialogs.h"
+#include "platform/window_presence.h"
 #include "settings/password_file.h"
 
 #include <QAction>
@@ -40,19 +41,13 @@ void TForm1::toggle_lock() {
     f.pw_locked = true;
     N1->setChecked(true);
     m_up_while_locked = false;
-    showMinimized();
-    if (tray_in_use())
-        hide();
+    WindowPresence::go_down(this, tray_in_use());
 }
 
 void TForm1::show_after_password() {
     m_up_while_locked = true;
     Form13->hide();
-    setAttribute(Qt::WA_ShowWithoutActivating, false);
-    show();
-    showNormal();
-    raise();
-    activateWindow();
+    WindowPresence::come_up(this, true);
 }
 
 void TForm1::on_icon_window_click() {
@@ -85,9 +80,7 @@ void TForm1::guard_locked_restore() {
     QTimer::singleShot(0, this, [this] {
         if (!state().pw_locked || m_up_while_locked || !isVisible() || isMinimized())
             return;
-        showMinimized();
-        if (tray_in_use())
-            hide();
+        WindowPresence::go_down(this, tray_in_use());
         pop_up();
     });
 }

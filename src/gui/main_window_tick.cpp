@@ -34,7 +34,8 @@ void TForm1::first_tick() {
     // The icon shows before the window goes down, or there would be nowhere for it to go.
     if (QSystemTrayIcon::isSystemTrayAvailable())
         CoolTrayIcon1->show();
-    apply_startup_option(startup_action(startup, today_window_open && today_window_open()));
+    const bool today_open = today_window_open && today_window_open();
+    apply_startup_option(m_start_shown ? StartupAction::stay : startup_action(startup, today_open));
     register_hotkey();
     if (on_noclr == 1) {
         f.no_clear_on = true;

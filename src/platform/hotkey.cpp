@@ -150,6 +150,21 @@ QString GlobalHotkey::failure_message(int index) {
     }
 }
 
+QString GlobalHotkey::portal_trigger(int index) {
+    switch (index) {
+    case 1:
+        return u"Escape"_s;
+    case 2:
+        return u"F9"_s;
+    case 3:
+        return u"F10"_s;
+    case 4:
+        return u"F11"_s;
+    default:
+        return {}; // a lone Ctrl+Shift is no trigger there: the desktop asks the user for a key
+    }
+}
+
 bool GlobalHotkey::register_hotkey(int index) {
     unregister();
     if (index < 0 || index > 4)

@@ -28,6 +28,9 @@ public:
 
     // The fixed message shown when registration fails, or empty for an index outside 0..4.
     static QString failure_message(int index);
+    // The key the desktop portal is asked for on Wayland (its notation), or empty to let the
+    // desktop ask the user.
+    static QString portal_trigger(int index);
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
 

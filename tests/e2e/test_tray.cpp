@@ -4,7 +4,6 @@
 #include "calendar/public_holidays.h"
 #include "text/cp949.h"
 
-#include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -15,36 +14,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "fake_watcher.h"
 #include "file_helpers.h"
 
 using namespace Qt::StringLiterals;
 using cwtest::put;
 
-// A StatusNotifierWatcher with a host, as a desktop panel provides it.
-class FakeWatcher : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
-    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ host_registered)
-    Q_PROPERTY(int ProtocolVersion READ protocol_version)
-    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
-public:
-    QStringList registered; // "service" as given
-    QString registered_by;  // the caller's bus name
-    bool host_registered() const { return true; }
-    int protocol_version() const { return 0; }
-    QStringList items() const { return registered; }
-
-public Q_SLOTS:
-    void RegisterStatusNotifierItem(const QString& service, const QDBusMessage& msg) {
-        registered.append(service);
-        registered_by = msg.service();
-    }
-    void RegisterStatusNotifierHost(const QString&) {}
-};
-
 namespace {
-
-const QString kWatcher = u"org.kde.StatusNotifierWatcher"_s;
 
 QStringList args_for(const QTemporaryDir& dir, const QString& address) {
     return {u"--data-dir"_s, dir.path(), u"--bind"_s, address};
@@ -169,10 +145,7 @@ private Q_SLOTS:
     // activating the item brings the window up.
     void status_notifier_host_gets_the_item() {
         FakeWatcher watcher;
-        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"watcher"_s);
-        QVERIFY(bus.registerObject(u"/StatusNotifierWatcher"_s, &watcher,
-                                   QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
-        QVERIFY(bus.registerService(kWatcher));
+        QVERIFY(watcher.publish());
 
         QTemporaryDir dir;
         prepare(dir);
@@ -183,12 +156,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(first_tick_done(dir, address), 10000);
 
         // The item is served by the program: read its tool tip and icon.
-        QString service = watcher.registered.first();
-        QString path = u"/StatusNotifierItem"_s;
-        if (service.startsWith(u'/')) { // a path alone: the caller's own name serves it
-            path = service;
-            service = watcher.registered_by;
-        }
+        const auto [service, path] = watcher.item();
         const auto get = [&](const QString& property) {
             QDBusMessage m =
                 QDBusMessage::createMethodCall(service, path, u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
@@ -200,23 +168,15 @@ private Q_SLOTS:
         QVERIFY(!get(u"IconPixmap"_s).isNull() || !get(u"IconName"_s).toString().isEmpty());
 
         // Each activation is a tray click: down into the tray (unmapped), then up again.
-        const auto click = [&] {
-            QDBusMessage m =
-                QDBusMessage::createMethodCall(service, path, u"org.kde.StatusNotifierItem"_s, u"Activate"_s);
-            m << 0 << 0;
-            QDBusConnection::sessionBus().call(m, QDBus::Block, 10000);
-        };
         const auto map_state = [] { return run(u"xwininfo"_s, {u"-name"_s, u"Chimewick II"_s}); };
-        click();
+        QCOMPARE(watcher.activate(), QString());
         QTRY_VERIFY_WITH_TIMEOUT(map_state().contains(u"Map State: IsViewable"_s), 10000);
-        click();
+        QCOMPARE(watcher.activate(), QString());
         QTRY_VERIFY_WITH_TIMEOUT(map_state().contains(u"Map State: IsUnMapped"_s), 10000);
-        click();
+        QCOMPARE(watcher.activate(), QString());
         QTRY_VERIFY_WITH_TIMEOUT(map_state().contains(u"Map State: IsViewable"_s), 10000);
 
         stop(p);
-        bus.unregisterService(kWatcher);
-        QDBusConnection::disconnectFromBus(u"watcher"_s);
     }
 };
 

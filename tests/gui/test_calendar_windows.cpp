@@ -756,7 +756,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("startup");
         QTest::newRow("0: pushed down") << 0;
         QTest::newRow("1: pushed down, no-popup on") << 1;
-        QTest::newRow("any other: stays until the tick") << 7;
+        QTest::newRow("any other: the today window stays until the tick") << 7;
     }
     void close_button_other_options() {
         QFETCH(int, startup);
@@ -775,11 +775,12 @@ private Q_SLOTS:
         QTest::mouseClick(today->BitBtn1, Qt::LeftButton);
         QVERIFY(form.form14_close);
         QCOMPARE(today->isVisible(), startup > 2);
-        // The first tick hid the main window; options 0 and 1 push it down to the taskbar or tray.
+        // The first tick hid the main window; options 0 and 1 push it down to the taskbar or tray,
+        // and any other ("stay") brings it back, or a window without a tray would be lost.
         if (startup <= 2)
             QVERIFY(form.isMinimized());
         else
-            QVERIFY(!form.isVisible());
+            QVERIFY(form.isVisible() && !form.isMinimized());
         QCOMPARE(form.state().no_popup_on, startup == 1);
         QCOMPARE(form.N10->isChecked(), startup == 1);
         QVERIFY(!form.state().icon_mode);

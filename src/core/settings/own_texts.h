@@ -27,6 +27,9 @@ namespace cw {
       "--add-port=6715/tcp && sudo firewall-cmd --reload")                                                             \
     X(AloneStatus, "search.alone.status", "No other copy answered: UDP 6711-6716, TCP 6713 and 6715 open?")            \
     X(AloneTitle, "search.alone.title", "Chimewick II: no other copy answered")                                        \
+    X(HotkeyUnavailable, "hotkey.unavailable",                                                                         \
+      "No global hot key on this desktop: bind \"chimewick show\" to a key in the desktop's keyboard settings")        \
+    X(HotkeyDescription, "hotkey.description", "Show the Chimewick II window")                                         \
     X(CannotListen, "net.cannot_listen", "Cannot listen on port %1: %2")                                               \
     X(StoreNotWritten, "store.not_written",                                                                            \
       "The message file could not be written; the disk may be full. The message stays in this window; free some "      \
