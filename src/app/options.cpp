@@ -39,6 +39,7 @@ Tools (options before the tool name):
   lunar FROM TO               the lunar date of every day from FROM to TO
   solar Y M D [--leap]        the solar date of a lunar date
   today [--date YYYY-MM-DD]   what the today window shows for the day
+  holidays YEAR               the year's official public holidays
   history [--with NAME] [--search TEXT] [--since YYYY-MM-DD] [--limit N]
           [--rebuild]         the logged messages, newest last (--limit: the
                               newest N; --rebuild: index the logs again)

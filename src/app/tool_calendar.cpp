@@ -1,6 +1,7 @@
 #include "app/tool_calendar.h"
 
 #include "calendar/lunar_engine.h"
+#include "calendar/public_holidays.h"
 #include "calendar/today_info.h"
 #include "clock.h"
 #include "settings/config_files.h"
@@ -17,7 +18,8 @@ namespace {
 
 const char* const kUsage = "usage: chimewick lunar YYYY-MM-DD [YYYY-MM-DD]\n"
                            "       chimewick solar Y M D [--leap]\n"
-                           "       chimewick today [--date YYYY-MM-DD]\n";
+                           "       chimewick today [--date YYYY-MM-DD]\n"
+                           "       chimewick holidays YEAR\n";
 
 int usage(QTextStream& err, const QString& problem) {
     err << u"chimewick: "_s << problem << u'\n' << QString::fromUtf8(kUsage);
@@ -134,6 +136,24 @@ int run_today(const QStringList& args, QTextStream& out, QTextStream& err, const
     return 0;
 }
 
+int run_holidays(const QStringList& args, QTextStream& out, QTextStream& err) {
+    bool ok = false;
+    const int year = args.size() == 2 ? args[1].toInt(&ok, 10) : 0;
+    if (!ok)
+        return usage(err, u"holidays needs one year"_s);
+    const auto days = public_holidays(year);
+    if (!days) {
+        err << u"chimewick: official holidays are known for %1 to %2 only, not for %3\n"_s
+                   .arg(public_holidays_first_year())
+                   .arg(public_holidays_last_year())
+                   .arg(year);
+        return 1;
+    }
+    for (const PublicHoliday& h : *days)
+        out << h.date.toString(u"yyyy-MM-dd"_s) << u' ' << h.name << u'\n';
+    return 0;
+}
+
 } // namespace
 
 int run_calendar_tool(const QStringList& args, QTextStream& out, QTextStream& err, const QString& data_dir) {
@@ -145,6 +165,8 @@ int run_calendar_tool(const QStringList& args, QTextStream& out, QTextStream& er
         return run_lunar(args, out, err);
     if (args[0] == u"solar")
         return run_solar(args, out, err);
+    if (args[0] == u"holidays")
+        return run_holidays(args, out, err);
     return -1;
 }
 

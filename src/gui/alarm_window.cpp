@@ -5,11 +5,14 @@
 #include "net/daytime.h"
 #include "platform/dialogs.h"
 #include "platform/sound.h"
+#include "platform/system_clock.h"
 #include "settings/language_table.h"
+#include "settings/own_texts.h"
 #include "settings/paths.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -23,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QSaveFile>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -61,8 +65,29 @@ QLabel* label(const char* name, QWidget* parent) {
 
 } // namespace
 
+class TForm2::SyncSetter final : public ClockSetter {
+public:
+    SyncSetter(TForm2* w, ClockSetter* real) : m_w(w), m_real(real) {}
+    bool set_utc(const QDateTime& utc, QString* error) override {
+        m_w->m_offset_ms = Clock::current().msecsTo(utc);
+        if (m_w->m_ntp_keeps) {
+            m_w->m_sync_end = SyncEnd::KeptByNtp;
+            return false;
+        }
+        if (m_real->set_utc(utc, error))
+            return true;
+        m_w->m_sync_end = SyncEnd::AskSystem;
+        return false;
+    }
+
+private:
+    TForm2* m_w;
+    ClockSetter* m_real;
+};
+
 TForm2::TForm2(const QString& program_dir, ClockSetter* setter, QWidget* owner)
-    : QDialog(owner), m_dir(program_dir), m_sync(new TimeSync(setter, this)) {
+    : QDialog(owner), m_dir(program_dir), m_sync_setter(std::make_unique<SyncSetter>(this, setter)) {
+    m_sync = new TimeSync(m_sync_setter.get(), this);
     setObjectName(u"TForm2"_s);
     PageControl1 = named(new QTabWidget(this), "PageControl1");
 
@@ -144,11 +169,21 @@ TForm2::TForm2(const QString& program_dir, ClockSetter* setter, QWidget* owner)
         ComboBox2->addItem(QString::fromLatin1(t.shown));
         time_hosts << QString::fromLatin1(t.host);
     }
+    ComboBox2->addItem(QString());
+    EditOwnServer = named(new QLineEdit(page2), "EditOwnServer");
+    EditOwnServer->setMaxLength(253);
+    {
+        QFile f(own_server_path());
+        if (f.open(QIODevice::ReadOnly))
+            EditOwnServer->setText(QString::fromUtf8(f.readLine(1024)).trimmed());
+    }
+    EditOwnServer->setEnabled(false);
     Button1 = push("Button1", QString(), page2);
     auto* l2 = new QVBoxLayout(page2);
     l2->addWidget(Label5);
     l2->addWidget(Label6);
     l2->addWidget(ComboBox2);
+    l2->addWidget(EditOwnServer);
     l2->addWidget(Button1);
     l2->addStretch();
     PageControl1->addTab(page2, QString());
@@ -183,11 +218,23 @@ TForm2::TForm2(const QString& program_dir, ClockSetter* setter, QWidget* owner)
     });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { Sound::play(Edit2->text()); });
     connect(SpeedButton3, &QToolButton::clicked, this, [] { Sound::stop(); });
+    connect(ComboBox2, &QComboBox::currentIndexChanged, this,
+            [this](int index) { EditOwnServer->setEnabled(index == kOwnServerEntry); });
+    connect(EditOwnServer, &QLineEdit::editingFinished, this, &TForm2::save_own_server);
     connect(m_sync, &TimeSync::finished, this, [this](bool ok, const QString& text) {
-        Button1->setEnabled(true);
-        Dialogs::inform(this, text);
-        Q_EMIT timeSyncFinished(ok, text);
+        if (m_sync_end == SyncEnd::KeptByNtp) {
+            const QString offset = QString::asprintf("%+.1f", double(-m_offset_ms) / 1000.0);
+            end_sync(false, own(Own::TimeKeptByNtp).arg(offset));
+        } else if (m_sync_end == SyncEnd::AskSystem) {
+            // timedated moves the clock by the offset whenever polkit lets it, so the time a
+            // password takes to type does not count.
+            m_local_failure = text;
+            m_timedated->shift_time(m_offset_ms);
+        } else {
+            end_sync(ok, text);
+        }
     });
+    use_time_bus(QDBusConnection::systemBus());
 
     dress();
     // Creation: the first time server, the saved list, and the sound settings (written with the
@@ -200,6 +247,16 @@ TForm2::TForm2(const QString& program_dir, ClockSetter* setter, QWidget* owner)
         write_alarm_config(config_path(), s);
     }
     apply_sound_settings(s);
+}
+
+TForm2::~TForm2() = default;
+
+void TForm2::use_time_bus(const QDBusConnection& bus) {
+    delete m_timedated;
+    m_timedated = new Timedated(bus, this);
+    connect(m_timedated, &Timedated::ntpState, this,
+            [this](const NtpState& s) { sync_after_ntp_answer(s.known && s.ntp && s.synchronized); });
+    connect(m_timedated, &Timedated::setTimeFinished, this, &TForm2::system_answered);
 }
 
 void TForm2::dress() {
@@ -217,6 +274,7 @@ void TForm2::dress() {
     Label5->setText(L(2, 14));
     Label6->setText(L(2, 15));
     Button1->setText(L(2, 16));
+    ComboBox2->setItemText(kOwnServerEntry, own(Own::TimeOwnServer));
     ComboBox1->setItemText(0, L(2, 17));
     ComboBox1->setItemText(1, L(2, 18));
 }
@@ -227,6 +285,21 @@ QString TForm2::alarm_path() const {
 
 QString TForm2::config_path() const {
     return m_dir + u"/alarm_config.txt"_s;
+}
+
+QString TForm2::own_server_path() const {
+    return m_dir + u"/time_server.txt"_s;
+}
+
+void TForm2::save_own_server() {
+    const QString host = EditOwnServer->text().trimmed();
+    QFile old(own_server_path());
+    if (old.open(QIODevice::ReadOnly) && QString::fromUtf8(old.readLine(1024)).trimmed() == host)
+        return;
+    old.close();
+    QSaveFile f(own_server_path());
+    if (!f.open(QIODevice::WriteOnly) || f.write(host.toUtf8() + '\n') < 0 || !f.commit())
+        Dialogs::inform(this, own(Own::CannotWrite).arg(own_server_path()));
 }
 
 void TForm2::load_list() {
@@ -367,13 +440,48 @@ void TForm2::alarm_check(const QString& am_pm, int h, int m, int s) {
 
 void TForm2::set_time() {
     const int index = ComboBox2->currentIndex();
-    if (index >= 0 && index < time_hosts.size())
+    if (index == kOwnServerEntry) {
+        save_own_server();
+        m_host = EditOwnServer->text().trimmed();
+    } else if (index >= 0 && index < time_hosts.size()) {
         m_host = time_hosts[index];
-    if (m_host.isEmpty())
+    }
+    if (m_host.isEmpty() || m_syncing)
         return;
-    // The answer comes back through the event loop; the window stays usable meanwhile.
-    if (m_sync->sync(m_host, daytime_port))
-        Button1->setEnabled(false);
+    // First ask whether NTP keeps the clock; every answer comes back through the event loop, so
+    // the window stays usable meanwhile.
+    m_syncing = true;
+    Button1->setEnabled(false);
+    m_timedated->query_ntp();
+}
+
+void TForm2::sync_after_ntp_answer(bool ntp_keeps) {
+    if (!m_syncing)
+        return;
+    m_ntp_keeps = ntp_keeps;
+    m_sync_end = SyncEnd::Normal;
+    if (!m_sync->sync(m_host, daytime_port)) {
+        m_syncing = false;
+        Button1->setEnabled(true);
+    }
+}
+
+void TForm2::system_answered(TimedatedOutcome outcome, const QString& detail) {
+    if (!m_syncing)
+        return;
+    if (outcome == TimedatedOutcome::Unavailable)
+        end_sync(false, m_local_failure);
+    else if (outcome == TimedatedOutcome::Set)
+        end_sync(true, own(Own::TimeSetBySystem) + u"\r\r"_s + L(0, 66) + u" : "_s + sync_time_text(Clock::current()));
+    else
+        end_sync(false, timedated_outcome_text(outcome, detail));
+}
+
+void TForm2::end_sync(bool ok, const QString& text) {
+    m_syncing = false;
+    Button1->setEnabled(true);
+    Dialogs::inform(this, text);
+    Q_EMIT timeSyncFinished(ok, text);
 }
 
 void plug_alarm_window(TForm1& form, TForm2& alarms) {

@@ -5,8 +5,10 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 class QButtonGroup;
+class QDBusConnection;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -22,6 +24,8 @@ namespace cw {
 class ClockSetter;
 class TForm1;
 class TimeSync;
+class Timedated;
+enum class TimedatedOutcome;
 
 // The alarm set-up window: the daily alarm list, the alarm sound, and setting the computer's clock
 // from a time server. Made once at start-up and only shown and hidden after that: its list is the
@@ -32,6 +36,10 @@ class TForm2 : public QDialog {
 public:
     // program_dir: where alarm.txt and alarm_config.txt live. setter: sets the clock for "Set Time".
     TForm2(const QString& program_dir, ClockSetter* setter, QWidget* owner = nullptr);
+    ~TForm2() override;
+    // The bus systemd-timedated is asked on for "Set Time": the system bus unless a test gives
+    // another (a private session bus, or a disconnected one for no timedated at all).
+    void use_time_bus(const QDBusConnection& bus);
     void dress();
 
     // The tick's alarm check: the half day ("AM"/"PM"), hour 1..12, minute and second of its clock
@@ -53,14 +61,17 @@ public:
     std::function<void(const QString&)> show_message;
     // The sound file chooser; tests replace it. Empty when cancelled.
     std::function<QString()> choose_wav;
-    // What each time server entry contacts, and the Daytime port; tests point them at loopback.
+    // What each fixed time server entry contacts, and the Daytime port; tests point them at
+    // loopback. The entry after them is the user's own server, typed into EditOwnServer and kept in
+    // time_server.txt of the data folder.
     QStringList time_hosts;
+    static constexpr int kOwnServerEntry = 3;
     quint16 daytime_port = 13;
 
     QTabWidget* PageControl1;
     QListWidget* ListBox1;
     QComboBox *ComboBox1, *ComboBox2;
-    QLineEdit *MaskEdit1, *MaskEdit2, *Edit1, *Edit2;
+    QLineEdit *MaskEdit1, *MaskEdit2, *Edit1, *Edit2, *EditOwnServer;
     QLabel *Label3, *Label4, *Label5, *Label6, *Label11;
     QToolButton *BitBtn3, *BitBtn4, *SpeedButton1, *SpeedButton2, *SpeedButton3;
     QGroupBox* RadioGroup1;
@@ -78,6 +89,12 @@ protected:
 private:
     QString alarm_path() const;
     QString config_path() const;
+    QString own_server_path() const;
+    void save_own_server();
+    void connect_timedated();
+    void sync_after_ntp_answer(bool ntp_keeps);
+    void end_sync(bool ok, const QString& text);
+    void system_answered(TimedatedOutcome outcome, const QString& detail);
     void load_list();
     void apply_sound_settings(const AlarmSoundSettings& s);
     QStringList entries() const;
@@ -85,7 +102,18 @@ private:
     QString m_dir;
     TextEncoding m_encoding = TextEncoding::Cp949;
     AlarmCheck m_check;
-    TimeSync* m_sync;
+    // Stands between TimeSync and the clock: notes the server's offset, and leaves the clock to
+    // NTP or to timedated when the program cannot set it itself.
+    class SyncSetter;
+    std::unique_ptr<SyncSetter> m_sync_setter;
+    TimeSync* m_sync = nullptr;
+    Timedated* m_timedated = nullptr;
+    enum class SyncEnd { Normal, KeptByNtp, AskSystem };
+    SyncEnd m_sync_end = SyncEnd::Normal;
+    bool m_ntp_keeps = false;
+    bool m_syncing = false;
+    qint64 m_offset_ms = 0;  // server time minus computer time
+    QString m_local_failure; // TimeSync's text when the program could not set the clock itself
     QString m_host;
     QButtonGroup* m_options;
 };

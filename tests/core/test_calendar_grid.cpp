@@ -129,9 +129,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("memo");
         QTest::addColumn<bool>("red");
         QTest::addColumn<bool>("scroll");
-        // 2021-03-01 (Monday): 삼일절 by the default rows; lunar 2021/1/18.
+        // 2010-03-01 (Monday, before the official list: only the diary's rows count): 삼일절 by the
+        // default rows; lunar 2010/1/16.
         QTest::newRow("holiday and two memorial days")
-            << QStringList{u"양;03;01;할머니 생신;0;"_s, u"음;01;18;제사;0;"_s} << u"삼일절"_s
+            << QStringList{u"양;03;01;할머니 생신;0;"_s, u"음;01;16;제사;0;"_s} << u"삼일절"_s
             << u"할머니 생신\r\n제사\r\n**************\r\n"_s << true << false;
         QTest::newRow("holiday alone") << QStringList() << u"삼일절"_s << QString() << true << false;
         QTest::newRow("five memorial days need a scroll bar")
@@ -147,7 +148,7 @@ private Q_SLOTS:
         QFETCH(bool, scroll);
         if (!memorials.isEmpty())
             put_lines(m_data + u"/date/memorial.txt"_s, memorials);
-        const cw::MonthGrid g = cw::build_month_grid(m_data, u"korean"_s, 2021, 3, m_today);
+        const cw::MonthGrid g = cw::build_month_grid(m_data, u"korean"_s, 2010, 3, m_today);
         const cw::DayCell& c = cell_of_day(g, 1);
         QCOMPARE(c.name_line, name_line);
         QCOMPARE(c.memo, memo);
@@ -196,11 +197,11 @@ private Q_SLOTS:
 
     void rebuild_shows_memos_after_the_names() {
         QStringList texts(37);
-        texts[1] = QString(150, u'x'); // cell 2 holds 2021-03-01
+        texts[1] = QString(150, u'x'); // cell 2 holds 2010-03-01, before the official list
         texts[2] = u"점심 약속\r\n12시"_s;
-        QVERIFY(cw::save_month_memos(m_data, 2021, 3, texts));
+        QVERIFY(cw::save_month_memos(m_data, 2010, 3, texts));
         put_lines(m_data + u"/date/memorial.txt"_s, {u"양;03;01;a;0;"_s});
-        const cw::MonthGrid g = cw::rebuild_month(m_data, u"korean"_s, 2021, 3, m_today);
+        const cw::MonthGrid g = cw::rebuild_month(m_data, u"korean"_s, 2010, 3, m_today);
         QCOMPARE(g.memos, texts);
         QCOMPARE(g.cells[1].memo, u"a\r\n**************\r\n"_s + QString(100, u'x') + kMore);
         QCOMPARE(g.cells[2].memo, u"점심 약속\r\n12시"_s);

@@ -1,4 +1,4 @@
-// The `lunar` and `solar` command-line tools.
+// The `lunar`, `solar`, `today` and `holidays` command-line tools.
 #include "app/tool_calendar.h"
 #include "clock.h"
 #include "file_helpers.h"
@@ -70,6 +70,25 @@ private Q_SLOTS:
             << QStringList{u"solar"_s, u"2021"_s, u"x"_s, u"1"_s} << 2 << QString() << usage;
         QTest::newRow("solar: unknown flag")
             << QStringList{u"solar"_s, u"2021"_s, u"1"_s, u"1"_s, u"--lep"_s} << 2 << QString() << usage;
+
+        // The gazette's 2025 (tests/data/korean_public_holidays.tsv): a temporary day, a day with two
+        // names, substitute days.
+        QTest::newRow("holidays: 2025 from the list")
+            << QStringList{u"holidays"_s, u"2025"_s} << 0
+            << u"2025-01-01 1월 1일\n2025-01-27 임시공휴일\n2025-01-28 설날 전날\n2025-01-29 설날\n"
+               u"2025-01-30 설날 다음 날\n2025-03-01 3ㆍ1절\n2025-03-03 대체공휴일(3ㆍ1절)\n2025-05-05 어린이날\n"
+               u"2025-05-05 부처님 오신 날\n2025-05-06 대체공휴일(부처님 오신 날)\n"
+               u"2025-06-03 임시공휴일(대통령선거)\n2025-06-06 현충일\n2025-08-15 광복절\n2025-10-03 개천절\n"
+               u"2025-10-05 추석 전날\n2025-10-06 추석\n2025-10-07 추석 다음 날\n2025-10-08 대체공휴일(추석)\n"
+               u"2025-10-09 한글날\n2025-12-25 기독탄신일\n"_s
+            << QString();
+        QTest::newRow("holidays: before the list")
+            << QStringList{u"holidays"_s, u"2017"_s} << 1 << QString()
+            << u"chimewick: official holidays are known for 2018 to 2050 only, not for 2017"_s;
+        QTest::newRow("holidays: past the official lunar table")
+            << QStringList{u"holidays"_s, u"2051"_s} << 1 << QString() << u"2018 to 2050 only"_s;
+        QTest::newRow("holidays: no year") << QStringList{u"holidays"_s} << 2 << QString() << usage;
+        QTest::newRow("holidays: not a year") << QStringList{u"holidays"_s, u"next"_s} << 2 << QString() << usage;
     }
     void tools() {
         QFETCH(QStringList, args);
@@ -108,19 +127,20 @@ private Q_SLOTS:
         QCOMPARE(out, u"2/12 (Fri) (Lunar1/1)\n설날\n엄마 생신\n**************\n떡국\n\\x1b[31mred\n"_s);
         QVERIFY(err.isEmpty());
 
-        // The day after: nothing but the built-in lines; with an intro message, that message.
+        // A day with nothing (the first after the Seollal holidays): only the built-in lines; with an
+        // intro message, that message.
         out.clear();
-        const cw::MockClock clock(QDateTime(QDate(2021, 2, 13), QTime(8, 0)));
+        const cw::MockClock clock(QDateTime(QDate(2021, 2, 15), QTime(8, 0)));
         cw::Clock::install(&clock);
         QCOMPARE(cw::run_calendar_tool({u"today"_s}, o, e, d), 0);
         o.flush();
-        QCOMPARE(out, u"2/13 (Sat) (Lunar1/2)\nToday has no infomation.\n\nGood Luck!\nHave a nice day!\n"_s);
+        QCOMPARE(out, u"2/15 (Mon) (Lunar1/4)\nToday has no infomation.\n\nGood Luck!\nHave a nice day!\n"_s);
         out.clear();
         cwtest::put(d + u"/date/everyday.txt"_s, cw::to_cp949(u"좋은 하루\r\n"_s));
         QCOMPARE(cw::run_calendar_tool({u"today"_s}, o, e, d), 0);
         o.flush();
         cw::Clock::install(nullptr);
-        QCOMPARE(out, u"2/13 (Sat) (Lunar1/2)\n좋은 하루\n"_s);
+        QCOMPARE(out, u"2/15 (Mon) (Lunar1/4)\n좋은 하루\n"_s);
     }
 
     void today_reads_without_writing() {
@@ -129,8 +149,8 @@ private Q_SLOTS:
         QTextStream o(&out), e(&err);
         QCOMPARE(cw::run_calendar_tool({u"today"_s, u"--date"_s, u"2021-12-25"_s}, o, e, dir.path()), 0);
         o.flush();
-        // The default holidays apply, but no file is made for them.
-        QCOMPARE(out, u"12/25 (Sat) (Lunar11/22)\nX-MAS\n**************\n"_s);
+        // The default holidays apply, but no file is made for them; the official name follows.
+        QCOMPARE(out, u"12/25 (Sat) (Lunar11/22)\nX-MAS\n기독탄신일\n**************\n"_s);
         QVERIFY(QDir(dir.path()).isEmpty());
         QCOMPARE(cw::run_calendar_tool({u"today"_s, u"--date"_s, u"2021-2-1"_s}, o, e, dir.path()), 2);
         QCOMPARE(cw::run_calendar_tool({u"today"_s, u"2021-02-01"_s}, o, e, dir.path()), 2);
@@ -145,7 +165,8 @@ private Q_SLOTS:
         QCOMPARE(cw::run_calendar_tool({u"today"_s, u"--date"_s, u"2021-12-25"_s}, o, e, dir.path()), 0);
         o.flush();
         // The rows before the bad one still count; the note names the file and the line.
-        QVERIFY2(out.startsWith(u"12/25 (Sat) (Lunar11/22)\nX-MAS\n**************\n'1x' is not a valid integer"_s),
+        QVERIFY2(out.startsWith(
+                     u"12/25 (Sat) (Lunar11/22)\nX-MAS\n기독탄신일\n**************\n'1x' is not a valid integer"_s),
                  qPrintable(out));
         QVERIFY2(out.contains(u"holiday.txt, line 2)"_s), qPrintable(out));
     }

@@ -1,6 +1,7 @@
 // The tray on an X server (run under xvfb-run and a private session bus), with the program as a
 // separate process on 127.0.150.2x: the icon reaches a StatusNotifier host, or an X11 tray
 // (trayer), and with no tray at all the window stays on screen.
+#include "calendar/public_holidays.h"
 #include "text/cp949.h"
 
 #include <QDBusConnection>
@@ -98,6 +99,9 @@ private Q_SLOTS:
         QVERIFY2(QDBusConnection::sessionBus().isConnected(), "run under dbus-run-session");
         if (QStandardPaths::findExecutable(u"xwininfo"_s).isEmpty())
             QSKIP("needs xwininfo (x11-utils)");
+        // On an official holiday the today window has a name to show and stays up at the first tick.
+        if (!cw::public_holiday_names(QDate::currentDate()).isEmpty())
+            QSKIP("today is an official holiday: the today window stays up");
     }
 
     // No tray at all: after the first tick the window is still mapped, so the taskbar (or the

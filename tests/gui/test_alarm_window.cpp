@@ -16,6 +16,7 @@
 #include "text/text_file.h"
 
 #include <QComboBox>
+#include <QDBusConnection>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -55,7 +56,12 @@ class TestAlarmWindow : public QObject {
     cw::MockClock m_clock{QDateTime(QDate(2024, 3, 15), QTime(15, 4, 5))};
 
     QString path(const QString& name) const { return m_dir->filePath(name); }
-    std::unique_ptr<TForm2> make() { return std::make_unique<TForm2>(m_dir->path(), &m_setter); }
+    // No timedated here (a bus that is not connected): the program sets the clock itself.
+    std::unique_ptr<TForm2> make() {
+        auto w = std::make_unique<TForm2>(m_dir->path(), &m_setter);
+        w->use_time_bus(QDBusConnection(u"cw-no-bus"_s));
+        return w;
+    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -81,8 +87,11 @@ private Q_SLOTS:
         QCOMPARE(w->alarm_loop, 0);
         QVERIFY(w->RadioItems[0]->isChecked());
         QCOMPARE(w->ListBox1->count(), 0);
-        QCOMPARE(w->ComboBox2->count(), 3);
+        QCOMPARE(w->ComboBox2->count(), 4); // the three fixed servers and the user's own
+        QCOMPARE(w->ComboBox2->itemText(3), u"Own time server"_s);
         QCOMPARE(w->ComboBox2->currentIndex(), 0);
+        QVERIFY(!w->EditOwnServer->isEnabled());
+        QVERIFY(!QFile::exists(path(u"time_server.txt"_s)));
         QCOMPARE(w->windowTitle(), u"Alarm Setup"_s);
         QCOMPARE(w->PageControl1->tabText(2), u"Internet && Computer Time Sync"_s);
         QVERIFY(!QFile::exists(path(u"alarm.txt"_s)));
@@ -450,6 +459,31 @@ private Q_SLOTS:
         QVERIFY2(shown[0].startsWith(message), qPrintable(shown[0]));
         QCOMPARE(m_setter.set, set.isValid() ? QList<QDateTime>{set} : QList<QDateTime>{});
         QCOMPARE(server.connections, 1);
+    }
+
+    // The own entry: read from time_server.txt, editable only while chosen, kept when edited.
+    void own_time_server() {
+        DaytimeServer server;
+        server.answer = "60384 24-03-15 12:34:56 50 0 0 123.4 UTC(NIST) *\r\n";
+        QVERIFY(server.listen(kServer));
+        cwtest::put(path(u"time_server.txt"_s), kServer.toUtf8() + "\n");
+        auto w = make();
+        w->daytime_port = server.port();
+        QCOMPARE(w->EditOwnServer->text(), kServer);
+        w->ComboBox2->setCurrentIndex(TForm2::kOwnServerEntry);
+        QVERIFY(w->EditOwnServer->isEnabled());
+        QTest::mouseClick(w->Button1, Qt::LeftButton);
+        QTRY_VERIFY(w->Button1->isEnabled());
+        QCOMPARE(server.connections, 1);
+        QCOMPARE(m_setter.set.size(), 1);
+        QVERIFY(cw::Dialogs::take_shown().value(0).startsWith(u"Time Setting Success"_s));
+
+        w->EditOwnServer->setText(u" time.example.lan "_s);
+        Q_EMIT w->EditOwnServer->editingFinished();
+        QCOMPARE(cwtest::bytes_of(path(u"time_server.txt"_s)), QByteArray("time.example.lan\n"));
+        QCOMPARE(make()->EditOwnServer->text(), u"time.example.lan"_s);
+        w->ComboBox2->setCurrentIndex(1);
+        QVERIFY(!w->EditOwnServer->isEnabled());
     }
 
     void set_time_without_server() {

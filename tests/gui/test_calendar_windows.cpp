@@ -202,9 +202,12 @@ private Q_SLOTS:
         QCOMPARE(day_button(*w, 14)->text(), u"13 "_s);
         QCOMPARE(day_button(*w, 14)->toolTip(), u"1.2"_s);
         QCOMPARE(day_button(*w, 12)->toolTip(), u"12.30"_s);
-        // Sunday's column is red, a weekday black.
+        // Sunday's column is red, a weekday black, an official holiday (the day after Seollal, with
+        // its name) red.
         QCOMPARE(day_button(*w, 15)->palette().color(QPalette::ButtonText), QColor(Qt::red));
-        QCOMPARE(day_button(*w, 14)->palette().color(QPalette::ButtonText), QColor(Qt::black));
+        QCOMPARE(day_button(*w, 17)->palette().color(QPalette::ButtonText), QColor(Qt::black));
+        QCOMPARE(day_button(*w, 14)->palette().color(QPalette::ButtonText), QColor(Qt::red));
+        QCOMPARE(child<QLineEdit>(w.get(), u"Edit14"_s)->text(), u"설날 다음 날"_s);
     }
 
     void holiday_memorials_and_previews() {
@@ -642,8 +645,8 @@ private Q_SLOTS:
             << QStringList{u"Today has no infomation."_s, QString(), u"Good Luck!"_s, u"Have a nice day!"_s} << true;
         QTest::newRow("nothing, the intro message")
             << QDate(2021, 3, 11) << true << QStringList{u"오늘도 화이팅"_s, u"second"_s} << true;
-        QTest::newRow("only a holiday") << QDate(2021, 12, 25) << true << QStringList{u"X-MAS"_s, u"**************"_s}
-                                        << false;
+        QTest::newRow("only a holiday, the diary's row and the official name")
+            << QDate(2021, 12, 25) << true << QStringList{u"X-MAS"_s, u"기독탄신일"_s, u"**************"_s} << false;
         QTest::newRow("a memorial day and a memo of three lines")
             << QDate(2021, 3, 10) << true
             << QStringList{u"결혼기념일"_s, u"**************"_s, u"one"_s, u"둘"_s, u"three"_s} << false;

@@ -1,5 +1,6 @@
 #include "calendar/month_grid.h"
 
+#include "calendar/public_holidays.h"
 #include "text/text_file.h"
 
 using namespace Qt::StringLiterals;
@@ -14,7 +15,7 @@ bool in_sunday_column(int k) {
 
 void fill_day_cell(DayCell& cell, int k, int year, int month, int day, int lunar_year, int lunar_month, int lunar_day,
                    const HolidayTable& pholiday, const HolidayTable& pmemorial, const QDate& today,
-                   int memo_scroll_lines) {
+                   int memo_scroll_lines, const QStringList& official_names) {
     cell.caption = QString::number(day);
     cell.name_line.clear();
     cell.memo.clear();
@@ -34,19 +35,24 @@ void fill_day_cell(DayCell& cell, int k, int year, int month, int day, int lunar
         if (read_day_info_with_lunar(year, month, day, lunar_year, lunar_month, lunar_day, &check, &holiday_name, &red,
                                      pholiday)) {
             cell.caption_red = cell.caption_red || red == 1;
-            cell.name_line = holiday_name;
             names.append(holiday_name);
         }
+        // An official day off is always red; a user row with the same name is not repeated.
+        for (const QString& name : official_names) {
+            cell.caption_red = true;
+            if (!names.contains(name))
+                names.append(name);
+        }
         if (read_memorial_info_with_lunar(year, month, day, lunar_year, lunar_month, lunar_day, &check, &names, &red,
-                                          pmemorial)) {
+                                          pmemorial))
             cell.caption_red = cell.caption_red || red == 1;
+        if (!names.isEmpty())
             cell.name_line = names.first();
-            if (names.size() > 1) {
-                for (qsizetype i = 1; i < names.size(); ++i)
-                    cell.memo += names[i] + u"\r\n"_s;
-                cell.memo += kMemoAsterisks + u"\r\n"_s;
-                memo_lines = int(names.size());
-            }
+        if (names.size() > 1) {
+            for (qsizetype i = 1; i < names.size(); ++i)
+                cell.memo += names[i] + u"\r\n"_s;
+            cell.memo += kMemoAsterisks + u"\r\n"_s;
+            memo_lines = int(names.size());
         }
     } else {
         cell.caption.clear();
@@ -69,6 +75,7 @@ MonthGrid build_month_grid(const QString& data_dir, const QString& lang_name, in
     HolidayTable pholiday;
     HolidayTable pmemorial;
     grid.errors = ReadHolidayMemorial(data_dir, lang_name, pholiday, pmemorial);
+    const QList<PublicHoliday> official = public_holidays(year).value_or(QList<PublicHoliday>());
 
     // Counting lunar days forward needs the engine only where a lunar month may end.
     int ly = 0, lm = 0, ld = 0;
@@ -88,7 +95,13 @@ MonthGrid build_month_grid(const QString& data_dir, const QString& lang_name, in
         } else if (++ld > 28) {
             take_label(day);
         }
-        fill_day_cell(cell, k, year, month, day, ly, lm, ld, pholiday, pmemorial, today, memo_scroll_lines);
+        QStringList official_names;
+        for (const PublicHoliday& h : official) {
+            if (day != 0 && h.date.month() == month && h.date.day() == day)
+                official_names.append(h.name);
+        }
+        fill_day_cell(cell, k, year, month, day, ly, lm, ld, pholiday, pmemorial, today, memo_scroll_lines,
+                      official_names);
         cell.lunar_year = ly;
         cell.lunar_month = lm;
         cell.lunar_day = ld;

@@ -27,7 +27,7 @@ struct DayCell {
     QString caption;          // "12 (1.1)", "13 " ...; empty for an empty cell
     bool caption_red = false; // Sunday column, or a holiday or memorial day with the flag
     QString hint;             // the button's hint: lun_d, or empty for an empty cell
-    QString name_line;        // the holiday's name, else the first memorial day's
+    QString name_line;        // the holiday row's name, else the official holiday's, else the first memorial day's
     QString memo;             // the other names (lines ended by CR LF) and the asterisk line, then the preview
     bool today = false;       // the name line's background turns blue
     bool memo_scroll = false; // decided by the names alone, before the preview is added
@@ -46,14 +46,16 @@ using LunarLabelFunction = std::function<LunarLabel(std::int16_t, std::int16_t, 
 // Fills the cells of year/month: solar days from the weekday of the 1st, the lunar date taken from
 // `label` for the first day and whenever the running lunar day would pass 28 (three or four calls a
 // month), holiday and memorial names from the diary files of data_dir (holiday.txt is created for
-// lang_name when missing). Memos stay empty: see rebuild_month.
+// lang_name when missing) and the official holidays. Memos stay empty: see rebuild_month.
 MonthGrid build_month_grid(const QString& data_dir, const QString& lang_name, int year, int month, const QDate& today,
                            int memo_scroll_lines = 5, const LunarLabelFunction& label = lunar_day_label);
 
 // One cell: caption, colour, names and today mark. lunar_* are 0 for an empty cell (day 0).
+// official_names (public_holiday_names) follow the holiday row's name and come before the memorial
+// days; they make the caption red.
 void fill_day_cell(DayCell& cell, int k, int year, int month, int day, int lunar_year, int lunar_month, int lunar_day,
                    const HolidayTable& pholiday, const HolidayTable& pmemorial, const QDate& today,
-                   int memo_scroll_lines);
+                   int memo_scroll_lines, const QStringList& official_names = {});
 
 // The first 100 characters of a memo text, and the more-marker lines when it has 100 or more.
 QString memo_preview(const QString& text);

@@ -2,6 +2,7 @@
 
 #include "calendar/lunar_engine.h"
 #include "calendar/month_grid.h"
+#include "calendar/public_holidays.h"
 #include "text/text_file.h"
 
 #include <QFileInfo>
@@ -54,6 +55,10 @@ TodayInfo today_info(const QString& data_dir, const QString& lang_name, const QD
     quint16 red = 0;
     if (read_day_info_with_lunar(y, m, d, lunar.year, lunar.month, lunar.day, &check, &holiday_name, &red, pholiday))
         names.append(holiday_name);
+    for (const QString& name : public_holiday_names(date)) {
+        if (!names.contains(name))
+            names.append(name);
+    }
     read_memorial_info_with_lunar(y, m, d, lunar.year, lunar.month, lunar.day, &check, &names, &red, pmemorial);
     if (!names.isEmpty())
         info.lines = names << QString(kMemoAsterisks);

@@ -1,7 +1,8 @@
 #pragma once
 
-// What the today window shows for a date: the heading with the lunar date, the day's holiday and
-// memorial names, its memo, or the intro message when there is nothing for the day.
+// What the today window shows for a date: the heading with the lunar date, the day's holiday names
+// (its holiday.txt row, then the official list) and memorial names, its memo, or the intro message
+// when there is nothing for the day.
 
 #include "calendar/diary_files.h"
 

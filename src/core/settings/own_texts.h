@@ -46,6 +46,12 @@ namespace cw {
     X(NotValidInteger, "input.not_integer", "'%1' is not a valid integer value")                                       \
     X(NotValidDate, "input.not_date", "'%1-%2-%3' is not a valid date")                                                \
     X(TimeNotSet, "time.not_set", "The computer time was not set: %1")                                                 \
+    X(TimeSetBySystem, "time.set_by_system", "The system set the computer time.")                                      \
+    X(TimeNotAuthorised, "time.not_authorised", "Setting the computer time was not authorised.")                       \
+    X(TimeRefused, "time.refused", "The system refused to set the computer time: %1")                                  \
+    X(TimeKeptByNtp, "time.kept_by_ntp",                                                                               \
+      "Network time (NTP) keeps the computer time, so it was not set. Computer time minus server time: %1 s")          \
+    X(TimeOwnServer, "time.own_server", "Own time server")                                                             \
     X(NotAvailableYet, "hint.not_available", " (not available yet)")
 
 enum class Own {
