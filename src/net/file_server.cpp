@@ -451,7 +451,7 @@ int remove_stale_parts(const QString& dir) {
 
 FileServer::FileServer(std::function<QString()> down_dir, QString fallback_dir, QObject* parent)
     : QObject(parent), m_down_dir(std::move(down_dir)), m_fallback_dir(std::move(fallback_dir)) {
-    m_server.setMaxPendingConnections(1000);
+    m_server.set_pending_limit(1000);
     m_server.setProxy(QNetworkProxy::NoProxy);
     connect(&m_server, &QTcpServer::newConnection, this, &FileServer::accept_pending);
 }

@@ -75,7 +75,7 @@ private:
 
 MessageListener::MessageListener(QObject* parent) : QObject(parent) {
     // The server stops accepting once this many wait for us; the system's backlog holds the rest.
-    m_server.setMaxPendingConnections(kAcceptsPerTurn);
+    m_server.set_pending_limit(kAcceptsPerTurn);
     m_server.setListenBacklogSize(kBacklog);
     m_server.setProxy(QNetworkProxy::NoProxy);
     connect(&m_server, &QTcpServer::newConnection, this, &MessageListener::accept_pending);

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "net/guarded_server.h"
+
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
-#include <QTcpServer>
 #include <deque>
 #include <utility>
 
@@ -38,6 +39,11 @@ public:
     // messages (at least one is handed on per turn).
     static constexpr int kAcceptsPerTurn = 16;
     static constexpr int kTurnBudgetMs = 4;
+    // Connections open at once from one peer address and from all peers.
+    static constexpr int kPerPeer = 32;
+    static constexpr int kTotal = 512;
+
+    const GuardedServer& server() const { return m_server; }
 
 Q_SIGNALS:
     // The bytes of one message (before the first NUL, never empty) and the peer's IPv4 address.
@@ -51,7 +57,7 @@ private:
     void deliver();
     void next_turn();
 
-    QTcpServer m_server;
+    GuardedServer m_server{kPerPeer, kTotal};
     int m_idle_ms = 30000;
     int m_deadline_ms = 60000;
     bool m_take_posted = false;

@@ -180,8 +180,9 @@ private Q_SLOTS:
     void idle_and_many_connections_do_not_stop_messages() {
         QSignalSpy arrived(m.get(), &cw::Messenger::message_arrived);
         QList<QTcpSocket*> idle;
+        // Spread over 20 addresses, each under its own cap, as many peers would be.
         for (int i = 0; i < 500; ++i)
-            idle.append(cwtest::raw_send(kPeer, kMe, 6713, QByteArray(), this, true));
+            idle.append(cwtest::raw_send(u"127.0.21.%1"_s.arg(10 + i % 20), kMe, 6713, QByteArray(), this, true));
         QTRY_VERIFY(std::all_of(idle.begin(), idle.end(),
                                 [](QTcpSocket* s) { return s->state() == QAbstractSocket::ConnectedState; }));
         cwtest::raw_send(kPeer, kMe, 6713, message(u"still here"_s), this);
