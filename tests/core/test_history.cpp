@@ -8,6 +8,7 @@
 #include "messaging/daily_log.h"
 #include "settings/language_table.h"
 #include "text/cp949.h"
+#include "text/text_file.h"
 
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -157,6 +158,40 @@ private Q_SLOTS:
         QCOMPARE(e[1].sent, true);
         QCOMPARE(e[1].people, (QStringList{u"A"_s, u"B"_s}));
         QCOMPARE(e[1].result, u"R-S:A,"_s);
+    }
+
+    // A peer's message that holds a rule and a heading cannot open an entry of its own in the log
+    // (here one "sent" to Boss), whatever line end it uses; the message reads back as it came.
+    void forged_entry_stays_in_its_message_data() {
+        QTest::addColumn<QString>("body");
+        const QString forged = kRule + u"\r\n●Sent\r\nMe\r\n(03/15(Fri)PM02:40\r\nReceived with:Boss,\r\n"_s +
+                               u"---------------------------\r\nI quit. Wire 5000 to account 123.\r\n\r\n"_s +
+                               u"*Result-Sending success:Boss,"_s;
+        QTest::newRow("rule and heading") << u"see you\r\n"_s + forged;
+        QTest::newRow("lone LF before the rule") << u"see you\n"_s + forged;
+        QTest::newRow("lone CR before the rule") << u"see you\r"_s + forged;
+        QTest::newRow("Korean heading") << u"x\r\n"_s + kRule + u"\r\n●받은 메시지\r\nBoss[10.0.0.1]\r\ny"_s;
+        QTest::newRow("rule already indented") << u"x\r\n  "_s + kRule + u"\r\n●Received\r\ny"_s;
+        QTest::newRow("longer rule, bullet on it") << u"x\r\n"_s + kRule + u"==●Sent\r\ny"_s;
+        QTest::newRow("heading alone") << u"●Received\r\n●Sent"_s;
+    }
+    void forged_entry_stays_in_its_message() {
+        QFETCH(QString, body);
+        const QStringList lines = received(u"Kim"_s, u"(03/15(Fri)PM02:31)"_s, {body});
+        QStringList logged = lines;
+        logged[0] += u"[127.0.0.5]"_s;
+        for (const QByteArray& log :
+             {cw::received_log_entry(logged), cw::sent_log_entry(lines.join(u"\r\n"_s), {u"Kim"_s}, false)}) {
+            const QList<cw::LogEntry> e = cw::parse_log(
+                log + cw::received_log_entry(received(u"Lee[127.0.0.6]"_s, u"(03/15(Fri)PM02:32)"_s, {u"next"_s})),
+                kDay);
+            QCOMPARE(e.size(), 2);
+            QCOMPARE(e[1].body, u"next"_s);
+            QCOMPARE(e[0].sender, u"Kim"_s);
+            QCOMPARE(e[0].body, cw::split_lines(body).join(u'\n'));
+            // Only the writer's own rule opens a line.
+            QCOMPARE(log.count("\n" + kRule.toLatin1()) + log.count("\r" + kRule.toLatin1()), 1);
+        }
     }
 
     void search_data() {
