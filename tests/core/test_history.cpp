@@ -515,6 +515,24 @@ private Q_SLOTS:
         QCOMPARE(err_text.isEmpty(), status == 0);
     }
 
+    // A peer's terminal control codes (title, screen clear, hidden link) come out escaped, as on
+    // the headless copy's lines; the body keeps its own lines.
+    void tool_escapes_control_codes() {
+        QTemporaryDir dir;
+        const QString esc(QChar(0x1b));
+        cwtest::put(
+            dir.path() + u"/log/20240315.txt"_s,
+            cw::received_log_entry(received(u"Kim"_s + esc + u"]0;owned\a[127.0.0.5]"_s, u"(03/15(Fri)PM02:31)"_s,
+                                            {esc + u"[2Jcleared"_s, esc + u"]8;;http://x/"_s + esc + u"\\click"_s +
+                                                                        esc + u"]8;;"_s + esc + u"\\\tend"_s})));
+        QString out_text, err_text;
+        QTextStream o(&out_text), e(&err_text);
+        QCOMPARE(cw::run_history_tool({u"history"_s}, o, e, dir.path()), 0);
+        o.flush();
+        QCOMPARE(out_text, u"2024-03-15 14:31  received from Kim\\x1b]0;owned\\x07\n\\x1b[2Jcleared\n"
+                           "\\x1b]8;;http://x/\\x1b\\click\\x1b]8;;\\x1b\\\\tend\n\n"_s);
+    }
+
     void tool_without_data_folder() {
         QTemporaryDir dir;
         QString out_text, err_text;
