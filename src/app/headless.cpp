@@ -266,10 +266,13 @@ int run_net_tool(const Options& options, QTextStream& out, QTextStream& err) {
         print_line(err, u"chimewick %1: %2"_s.arg(tool, error));
         return 2;
     }
-    if (!enter_data_dir(options.data_dir, &error)) {
+    QString notice;
+    if (!enter_data_dir(options.data_dir, &error, &notice)) {
         print_line(err, u"chimewick: "_s + error);
         return 1;
     }
+    if (!notice.isEmpty())
+        print_line(err, u"chimewick: "_s + notice);
     int status = 1;
     const QString channel = instance_server_name(QDir::currentPath(), &error);
     if (channel.isEmpty()) {

@@ -251,7 +251,9 @@ private:
         for (int attempt = 0; attempt < 20 && !m_file.isOpen(); ++attempt) {
             m_temp = m_dir + u".chimewick-%1.part"_s.arg(QRandomGenerator::global()->generate64(), 16, 16, QChar(u'0'));
             m_file.setFileName(m_temp);
-            m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+            // What peers send is private, wherever the download folder is.
+            m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         }
         if (!m_file.isOpen()) {
             m_temp.clear();
