@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QTimer>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -62,7 +63,9 @@ int run_headless(const Options& options, QTextStream& out, QTextStream& err) {
             print_line(out, u"MSG %1 %2: %3"_s.arg(msg.address, escape_controls(msg.lines.value(0)),
                                                    escape_controls(one_line(body))));
         });
-        // Nobody reads these messages later: printed is read, so the store trims as it should.
+        // Nobody reads these messages later: printed is read, so the store trims as it should, in
+        // batches: a rewrite of recv.txt for each arrival would cap a burst at a few hundred a second.
+        m.set_trim_batch(std::max(m.max_msg(), 100));
         QObject::connect(
             &m, &Messenger::message_arrived, &m, [&m] { m.set_new_msg_count(0); }, Qt::QueuedConnection);
         QObject::connect(&m, &Messenger::file_received, &m,

@@ -59,20 +59,43 @@ void GuardedServer::set_pending_limit(int n) {
     apply();
 }
 
+void GuardedServer::set_held(bool held) {
+    if (held == m_held)
+        return;
+    m_held = held;
+    apply();
+}
+
 QTcpSocket* GuardedServer::nextPendingConnection() {
     QTcpSocket* s = QTcpServer::nextPendingConnection();
     apply();
     return s;
 }
 
+// A peer at its cap may make room by giving up its oldest connection (the owner ends it, what it
+// sent counting): a peer that sends without waiting for each connection to end loses nothing,
+// and one that holds idle connections only shortens its own.
+bool GuardedServer::make_room(quint32 peer, int mine) {
+    if (!m_give_up || mine >= 2 * m_per_peer_cap)
+        return false;
+    QList<QTcpSocket*>& oldest_first = m_sockets[peer];
+    for (qsizetype i = 0; i < oldest_first.size(); ++i) {
+        QTcpSocket* s = oldest_first[i];
+        if (m_give_up(s)) {
+            oldest_first.removeAt(i);
+            ++m_given_up;
+            return true;
+        }
+    }
+    return false;
+}
+
 void GuardedServer::incomingConnection(qintptr fd) {
     m_retry_ms = 0;
     const quint32 peer = peer_of(int(fd));
-    int& mine = m_per_peer[peer];
+    const int mine = m_per_peer.value(peer);
     // The server may take several in one go before a pause takes effect: the caps are kept here.
-    if (mine >= m_per_peer_cap || m_open >= m_total_cap) {
-        if (mine == 0)
-            m_per_peer.remove(peer);
+    if (m_open >= m_total_cap || (mine >= m_per_peer_cap && !make_room(peer, mine))) {
         ::close(int(fd));
         ++m_refused;
         return;
@@ -81,18 +104,21 @@ void GuardedServer::incomingConnection(qintptr fd) {
     if (!socket->setSocketDescriptor(fd)) {
         ::close(int(fd));
         delete socket;
-        if (mine == 0)
-            m_per_peer.remove(peer);
         return;
     }
-    ++mine;
+    ++m_per_peer[peer];
+    m_sockets[peer].append(socket);
     ++m_open;
     // The connection counts until its socket goes, whoever owns it by then.
-    connect(socket, &QObject::destroyed, this, [this, peer] {
+    connect(socket, &QObject::destroyed, this, [this, peer, socket] {
         --m_open;
         auto it = m_per_peer.find(peer);
-        if (it != m_per_peer.end() && --*it <= 0)
+        if (it != m_per_peer.end() && --*it <= 0) {
             m_per_peer.erase(it);
+            m_sockets.remove(peer);
+        } else {
+            m_sockets[peer].removeOne(socket);
+        }
         apply();
     });
     addPendingConnection(socket);
@@ -125,7 +151,7 @@ void GuardedServer::shed_one() {
 // QTcpServer takes every waiting connection in one go until its pending list is full, and taking
 // one from that list starts it again; a pending limit of 0 is the one hold it keeps to.
 void GuardedServer::apply() {
-    const bool hold = m_retry.isActive() || m_open >= m_total_cap;
+    const bool hold = m_held || m_retry.isActive() || m_open >= m_total_cap;
     setMaxPendingConnections(hold ? 0 : m_pending_limit);
     if (!hold && isListening())
         resumeAccepting(); // after an accept error the server has paused itself

@@ -25,6 +25,9 @@
 #include <QNetworkProxy>
 #include <QTimer>
 #include <csignal>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -49,6 +52,16 @@ struct Messenger::SendJob {
     QStringList failed;
 };
 
+namespace {
+
+void release_free_memory() {
+#ifdef __GLIBC__
+    ::malloc_trim(0);
+#endif
+}
+
+} // namespace
+
 Messenger::Messenger(const QString& data_dir, QObject* parent)
     : QObject(parent), m_data_dir(data_dir), m_store(std::make_unique<MessageStore>(data_dir)) {
     qRegisterMetaType<cw::ArrivedMessage>();
@@ -61,6 +74,11 @@ Messenger::Messenger(const QString& data_dir, QObject* parent)
     m_messages = new MessageListener(this);
     connect(m_messages, &MessageListener::message, this,
             [this](const QByteArray& bytes, const QString& peer) { process_message(from_cp949(bytes), peer); });
+
+    m_idle_trim = new QTimer(this);
+    m_idle_trim->setSingleShot(true);
+    m_idle_trim->setInterval(500);
+    connect(m_idle_trim, &QTimer::timeout, this, &Messenger::idle_after_arrivals);
 
     m_files = new FileServer([this] { return m_state.down_dir; }, data_dir + u"/down/"_s, this);
     connect(m_files, &FileServer::status_text, this, &Messenger::status_text);
@@ -194,6 +212,20 @@ void Messenger::set_no_popup_on(bool on) {
     m_state.no_popup_on = on;
     m_state.popup_blocked = on;
     Q_EMIT modes_changed();
+}
+
+void Messenger::set_trim_batch(int slack, int idle_ms) {
+    m_trim_slack = std::max(slack, 0);
+    m_idle_trim->setInterval(idle_ms);
+}
+
+void Messenger::idle_after_arrivals() {
+    if (m_trim_slack > 0)
+        note_write(m_store->trim_received(m_state.Max_msg, m_state.new_msg_count), m_store->recv_path());
+    // A burst leaves the heap full of freed pieces the allocator keeps; give them back to the system.
+    if (m_arrived_since_idle >= kArrivalsWorthATrim)
+        release_free_memory();
+    m_arrived_since_idle = 0;
 }
 
 void Messenger::set_new_msg_count(int n) {
@@ -369,7 +401,10 @@ void Messenger::process_message(const QString& text, const QString& address) {
         return;
     const bool was_reply = is_automatic_reply(raw);
     const QStringList lines = prepare_received(text, now);
-    note_write(m_store->add_received(encode_received(lines), m_state.Max_msg, f.new_msg_count), m_store->recv_path());
+    note_write(m_store->add_received(encode_received(lines), m_state.Max_msg, f.new_msg_count, m_trim_slack),
+               m_store->recv_path());
+    ++m_arrived_since_idle;
+    m_idle_trim->start();
 
     ArrivedMessage arrived;
     arrived.lines = lines;

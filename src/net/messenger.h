@@ -12,6 +12,8 @@
 #include <QUdpSocket>
 #include <memory>
 
+class QTimer;
+
 namespace cw {
 
 class MessageListener;
@@ -134,6 +136,12 @@ public:
     QString last_failed_names() const { return m_last_failed_names; }
     QString result_text() const { return m_result_text; }
 
+    // Lets the received list run `slack` messages past Max_msg before recv.txt is rewritten, and
+    // trims it to Max_msg once no message came for idle_ms: for a copy that counts what it
+    // prints as read (headless), where every arrival would otherwise rewrite the file. 0: trim
+    // at each arrival (the default).
+    void set_trim_batch(int slack, int idle_ms = 500);
+
     // The processing routine of one arrived message text and its sender's address.
     void process_message(const QString& text, const QString& address);
 
@@ -181,6 +189,8 @@ private:
     bool start_file_transfer(const QString& path, const QString& name, const QStringList& reached);
     void set_result(const QString& text);
     void note_write(bool ok, const QString& path);
+    void idle_after_arrivals();
+    static constexpr int kArrivalsWorthATrim = 200;
     void log_entry(const QDate& day, const QByteArray& entry);
     QString dial_address(const QString& address) const;
     QHostAddress listen_address() const;
@@ -208,6 +218,9 @@ private:
     QStringList m_search_stages; // network prefixes still to sweep, the own one first
     int m_search_stage = 0;
 
+    int m_trim_slack = 0;
+    QTimer* m_idle_trim = nullptr; // after a quiet moment: the batched trim and memory given back
+    int m_arrived_since_idle = 0;
     bool m_write_failed = false; // reported; cleared by the next write that succeeds
     bool m_started_once = false;
     std::unique_ptr<SendJob> m_send;

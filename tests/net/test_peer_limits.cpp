@@ -17,6 +17,7 @@
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -33,6 +34,25 @@ QTcpSocket* idle_from(const QString& from, quint16 port, QObject* parent) {
 QByteArray message(const QString& body) {
     return u"Sales:Kim\r\n(03/15(Fri)PM02:30\r\nReceived with:Me,\r\n---------------------------\r\n"_s.toLatin1() +
            body.toLatin1();
+}
+
+// A peer that connects, writes and closes without waiting for the receiver.
+void blocking_send(const char* from, const QByteArray& bytes) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &local.sin_addr);
+    // The port is picked at connect, which may reuse one left in TIME_WAIT by an earlier run.
+    const int no_port = 1;
+    ::setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &no_port, sizeof no_port);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
+    sockaddr_in remote{};
+    remote.sin_family = AF_INET;
+    remote.sin_port = htons(6713);
+    inet_pton(AF_INET, "127.0.33.2", &remote.sin_addr);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) == 0)
+        (void)::write(fd, bytes.constData(), size_t(bytes.size()));
+    ::close(fd);
 }
 
 // A non-blocking connect from `from` with no Qt object behind it: it costs one descriptor and
@@ -95,8 +115,9 @@ private Q_SLOTS:
         QCOMPARE(server.open_connections(), 0);
     }
 
-    // Both ports use the caps: one peer's idle connections beyond its cap are closed, and another
-    // peer still gets through.
+    // Both ports cap one peer: on the message port its oldest connection is ended to make room
+    // (what it sent counts), on the file port the new one is closed; another peer still gets
+    // through.
     void each_port_caps_one_peer_data() {
         QTest::addColumn<bool>("files");
         QTest::newRow("message port") << false;
@@ -106,6 +127,7 @@ private Q_SLOTS:
         QFETCH(bool, files);
         QTemporaryDir dir;
         cw::MessageListener messages;
+        QSignalSpy arrived(&messages, &cw::MessageListener::message);
         cw::FileServer file_server([&] { return dir.path(); }, dir.path());
         const cw::GuardedServer& server = files ? file_server.server() : messages.server();
         const int cap = files ? cw::FileServer::kPerPeer : cw::MessageListener::kPerPeer;
@@ -113,13 +135,58 @@ private Q_SLOTS:
         QVERIFY(files ? file_server.listen(QHostAddress(kServer), port, nullptr)
                       : messages.listen(QHostAddress(kServer), port, nullptr));
         QObject clients;
-        for (int i = 0; i < cap + 5; ++i)
+        // The first one has sent a message but not closed.
+        cwtest::raw_send(u"127.0.33.20"_s, kServer, port, files ? QByteArray() : message(u"early"_s), &clients, true);
+        QTRY_COMPARE(server.open_connections(), 1);
+        for (int i = 1; i < cap + 5; ++i)
             idle_from(u"127.0.33.20"_s, port, &clients);
-        QTRY_COMPARE(server.refused(), 5);
-        QCOMPARE(server.open_connections(), cap);
+        if (files) {
+            QTRY_COMPARE(server.refused(), 5);
+            QCOMPARE(server.given_up(), 0);
+        } else {
+            QTRY_COMPARE(server.given_up(), 5);
+            QCOMPARE(server.refused(), 0);
+            QTRY_COMPARE(arrived.size(), 1);
+            QVERIFY(arrived[0][0].toByteArray().endsWith("early"));
+        }
+        QTRY_COMPARE(server.open_connections(), cap);
         idle_from(u"127.0.33.21"_s, port, &clients);
         QTRY_COMPARE(server.open_connections(), cap + 1);
-        QCOMPARE(server.refused(), 5);
+    }
+
+    // A receiver slower than its senders: once a few MB of messages wait to be handed on, no
+    // connection is taken on (the senders wait in the system's queue); every message arrives, in
+    // order, and what waits stays near the bound instead of growing with the burst (~17 MB here).
+    void waiting_messages_are_bounded() {
+        cw::MessageListener listener;
+        QVERIFY(listener.listen(QHostAddress(kServer), 6713, nullptr));
+        constexpr int kCount = 2000;
+        int got = 0;
+        bool in_order = true;
+        bool held = false;
+        qsizetype most_waiting = 0;
+        connect(&listener, &cw::MessageListener::message, this, [&](const QByteArray& bytes, const QString&) {
+            in_order = in_order && bytes.startsWith(QByteArray::number(got) + ' ');
+            ++got;
+            held = held || listener.server().held();
+            most_waiting = std::max(most_waiting, listener.waiting_bytes());
+            // Stands for a receiver storing each message.
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        });
+        std::thread sender([] {
+            for (int i = 0; i < kCount; ++i)
+                blocking_send("127.0.33.50", QByteArray::number(i) + ' ' + QByteArray(8600, 'x'));
+        });
+        const bool all = QTest::qWaitFor([&] { return got >= kCount; }, 120000);
+        sender.join();
+        QVERIFY(all);
+        QCOMPARE(got, kCount);
+        QVERIFY(in_order);
+        // The bound, and what connections already taken on may still bring.
+        QVERIFY2(most_waiting <= cw::MessageListener::kMaxWaitingBytes + cw::MessageListener::kTotal * 8688,
+                 qPrintable(QString::number(most_waiting)));
+        QVERIFY(held);
+        QVERIFY(!listener.server().held());
     }
 
     // The process runs out of descriptors while peers are queued; once they are free again, the
