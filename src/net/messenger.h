@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QUdpSocket>
+#include <deque>
 #include <memory>
 
 class QTimer;
@@ -156,6 +157,9 @@ Q_SIGNALS:
     // An entry was appended to the day's log, which now holds `size` bytes (the history index
     // reads it from there).
     void logged(const QDate& day, qint64 size);
+    // Received messages that could not be written (a full disk) and are kept in memory until a
+    // write succeeds again; 0 once all are on disk.
+    void unsaved_changed(int messages);
     void sound_requested(bool beep, const QString& wav_file); // wav_file empty: none
     void counters_changed();                                  // new_msg_count, store sizes and indexes
     void modes_changed();                                     // absent, auto-forward, no-popup
@@ -190,6 +194,11 @@ private:
     void set_result(const QString& text);
     void note_write(bool ok, const QString& path);
     void idle_after_arrivals();
+    bool write_unsaved();
+    void keep_unlogged(const QDate& day, const QByteArray& entry);
+    void report_unsaved();
+    // What a full disk may leave in memory: log entries beyond this are dropped, oldest first.
+    static constexpr qsizetype kMaxUnloggedBytes = 8 << 20;
     static constexpr int kArrivalsWorthATrim = 200;
     void log_entry(const QDate& day, const QByteArray& entry);
     QString dial_address(const QString& address) const;
@@ -222,6 +231,13 @@ private:
     QTimer* m_idle_trim = nullptr; // after a quiet moment: the batched trim and memory given back
     int m_arrived_since_idle = 0;
     bool m_write_failed = false; // reported; cleared by the next write that succeeds
+    // Kept while the disk is full: recv.txt lacks lines of the received list, and log entries
+    // wait (oldest first) to be appended. The retry timer tries again while any wait.
+    bool m_recv_unsaved = false;
+    std::deque<std::pair<QDate, QByteArray>> m_unlogged;
+    qsizetype m_unlogged_bytes = 0;
+    int m_unsaved_reported = 0;
+    QTimer* m_retry_writes = nullptr;
     bool m_started_once = false;
     std::unique_ptr<SendJob> m_send;
     QString m_result_text;
