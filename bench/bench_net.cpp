@@ -76,15 +76,22 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// Peak resident memory of a running process in KiB (VmHWM), or -1.
-qint64 peak_kib(qint64 pid) {
+// A line of a running process's /proc status in KiB, or -1.
+qint64 status_kib(qint64 pid, const QByteArray& key) {
     QFile f(u"/proc/%1/status"_s.arg(pid));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
     return -1;
+}
+// Peak resident memory (VmHWM) and resident memory now (VmRSS).
+qint64 peak_kib(qint64 pid) {
+    return status_kib(pid, "VmHWM:");
+}
+qint64 rss_kib(qint64 pid) {
+    return status_kib(pid, "VmRSS:");
 }
 
 // A headless copy in its own data folder; its output is read as it comes.
@@ -213,12 +220,17 @@ void run_burst() {
         say(u"the receiving copy did not start"_s);
         return;
     }
+    wait_until([] { return false; }, 1000);
+    const qint64 rss_before = rss_kib(copy.process.processId());
     finished = failed = 0;
     t.restart();
     burst(u"127.0.40.2"_s, senders, per, &ctx, &finished, &failed);
     wait_until([&] { return finished == senders; }, 120000);
     wait_until([&] { return copy.msg_lines >= total; }, 30000);
     const double ours_s = t.nsecsElapsed() / 1e9;
+    // What the copy keeps once the burst is over and it has been idle for a while.
+    wait_until([] { return false; }, 3000);
+    const qint64 rss_after = rss_kib(copy.process.processId());
     copy.stop();
     const int logged = count_logged(dir.path());
     say(u"chimewick:   %1 messages in %2 s = %3 messages/s (%4 failed to connect)"_s.arg(copy.msg_lines)
@@ -229,6 +241,9 @@ void run_burst() {
             .arg(total)
             .arg(total - logged)
             .arg(base_s / ours_s, 0, 'f', 2));
+    say(u"resident memory: %1 MB before the burst, peak %2 MB, %3 MB 3 s after it"_s.arg(rss_before / 1024.0, 0, 'f', 1)
+            .arg(copy.peak / 1024.0, 0, 'f', 1)
+            .arg(rss_after / 1024.0, 0, 'f', 1));
 }
 
 // Plain copy: a blocking socket sender in this process, a blocking receiver child.

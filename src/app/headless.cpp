@@ -6,12 +6,14 @@
 #include "app/unix_signals.h"
 #include "messaging/firewall_help.h"
 #include "settings/paths.h"
+#include "text/printable.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QTimer>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -21,26 +23,6 @@ namespace {
 
 QString one_line(const QStringList& lines) {
     return lines.join(u" | "_s);
-}
-
-// Control characters from the network shown as escapes, so no peer can add lines or columns.
-QString printable(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'\t')
-            out += u"\\t"_s;
-        else if (u == u'\r')
-            out += u"\\r"_s;
-        else if (u == u'\n')
-            out += u"\\n"_s;
-        else if (u < 0x20 || u == 0x7F || c.category() == QChar::Other_Control)
-            out += u"\\x%1"_s.arg(int(u), 2, 16, QChar(u'0'));
-        else
-            out += c;
-    }
-    return out;
 }
 
 void print_line(QTextStream& s, const QString& line) {
@@ -78,19 +60,21 @@ int run_headless(const Options& options, QTextStream& out, QTextStream& err) {
         report_listen_failures(m, err);
         QObject::connect(&m, &Messenger::message_arrived, &m, [&out](const ArrivedMessage& msg) {
             const QStringList body = msg.lines.mid(4);
-            print_line(out,
-                       u"MSG %1 %2: %3"_s.arg(msg.address, printable(msg.lines.value(0)), printable(one_line(body))));
+            print_line(out, u"MSG %1 %2: %3"_s.arg(msg.address, escape_controls(msg.lines.value(0)),
+                                                   escape_controls(one_line(body))));
         });
-        // Nobody reads these messages later: printed is read, so the store trims as it should.
+        // Nobody reads these messages later: printed is read, so the store trims as it should, in
+        // batches: a rewrite of recv.txt for each arrival would cap a burst at a few hundred a second.
+        m.set_trim_batch(std::max(m.max_msg(), 100));
         QObject::connect(
             &m, &Messenger::message_arrived, &m, [&m] { m.set_new_msg_count(0); }, Qt::QueuedConnection);
         QObject::connect(&m, &Messenger::file_received, &m,
                          [&out](const QString& name, const QString& path, bool ok, const QString& peer) {
                              if (ok)
-                                 print_line(out,
-                                            u"FILE %1 %2 saved as %3"_s.arg(peer, printable(name), printable(path)));
+                                 print_line(out, u"FILE %1 %2 saved as %3"_s.arg(peer, escape_controls(name),
+                                                                                 escape_controls(path)));
                              else
-                                 print_line(out, u"FILE %1 %2 failed"_s.arg(peer, printable(name)));
+                                 print_line(out, u"FILE %1 %2 failed"_s.arg(peer, escape_controls(name)));
                          });
         QObject::connect(&m, &Messenger::notice, &m,
                          [&err](const QString& t) { print_line(err, u"chimewick: "_s + t); });
@@ -194,7 +178,7 @@ int print_answer(const QJsonObject& answer, QTextStream& out, QTextStream& err) 
     if (answer.contains(u"users"_s)) {
         for (const auto& u : answer.value(u"users"_s).toArray()) {
             const QJsonArray pair = u.toArray();
-            print_line(out, printable(pair.at(0).toString()) + u'\t' + printable(pair.at(1).toString()));
+            print_line(out, escape_controls(pair.at(0).toString()) + u'\t' + escape_controls(pair.at(1).toString()));
         }
         // On the error stream, so the list on standard output stays one user a line.
         if (answer.value(u"alone"_s).toBool()) {
@@ -212,7 +196,7 @@ int print_answer(const QJsonObject& answer, QTextStream& out, QTextStream& err) 
             print_line(out, k + u'\t' + (modes.value(k).toBool() ? u"on"_s : u"off"_s));
         return 0;
     }
-    print_line(out, printable(answer.value(u"result"_s).toString()));
+    print_line(out, escape_controls(answer.value(u"result"_s).toString()));
     return answer.value(u"reached"_s).toInt() > 0 ? 0 : 1;
 }
 
@@ -287,10 +271,13 @@ int run_net_tool(const Options& options, QTextStream& out, QTextStream& err) {
         print_line(err, u"chimewick %1: %2"_s.arg(tool, error));
         return 2;
     }
-    if (!enter_data_dir(options.data_dir, &error)) {
+    QString notice;
+    if (!enter_data_dir(options.data_dir, &error, &notice)) {
         print_line(err, u"chimewick: "_s + error);
         return 1;
     }
+    if (!notice.isEmpty())
+        print_line(err, u"chimewick: "_s + notice);
     int status = 1;
     const QString channel = instance_server_name(QDir::currentPath(), &error);
     if (channel.isEmpty()) {

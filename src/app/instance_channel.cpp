@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTimer>
 #include <cerrno>
 #include <cstring>
@@ -60,7 +61,22 @@ QByteArray line_of(const QJsonObject& o) {
 }
 } // namespace
 
-QString instance_channel_dir(const QString& runtime_dir, const QString& tmp_dir, QString* error) {
+namespace {
+
+// folder, created 0700 when missing, when it is a safe one; else empty with the reason.
+QString own_folder(const QString& dir, QString* reason) {
+    const QByteArray path = QFile::encodeName(dir);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
+        *reason = u"cannot create %1: %2"_s.arg(dir, QString::fromLocal8Bit(::strerror(errno)));
+        return {};
+    }
+    return safe_dir(path, reason) ? dir : QString();
+}
+
+} // namespace
+
+QString instance_channel_dir(const QString& runtime_dir, const QString& tmp_dir, const QString& cache_dir,
+                             QString* error) {
     QString reason;
     if (!runtime_dir.isEmpty()) {
         if (!safe_dir(QFile::encodeName(runtime_dir), &reason)) {
@@ -70,24 +86,26 @@ QString instance_channel_dir(const QString& runtime_dir, const QString& tmp_dir,
         }
         return runtime_dir;
     }
-    const QString dir = (tmp_dir.isEmpty() ? u"/tmp"_s : tmp_dir) + u"/chimewick-%1"_s.arg(::getuid());
-    const QByteArray path = QFile::encodeName(dir);
     // A shared folder: whoever creates the name first owns it, so an existing one is checked.
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
-        if (error)
-            *error = u"cannot create %1: %2"_s.arg(dir, QString::fromLocal8Bit(::strerror(errno)));
-        return {};
-    }
-    if (!safe_dir(path, &reason)) {
-        if (error)
-            *error = reason;
-        return {};
-    }
+    QString dir = own_folder((tmp_dir.isEmpty() ? u"/tmp"_s : tmp_dir) + u"/chimewick-%1"_s.arg(::getuid()), &reason);
+    if (!dir.isEmpty())
+        return dir;
+    // Taken by someone else: a folder in our own home, which no one else can take first. Every
+    // copy of ours meets the same taken folder, so all of them come here.
+    QString home_reason;
+    if (!cache_dir.isEmpty() && QDir().mkpath(cache_dir))
+        dir = own_folder(cache_dir + u"/chimewick"_s, &home_reason);
+    else
+        home_reason = u"cannot create %1"_s.arg(cache_dir);
+    if (dir.isEmpty() && error)
+        *error = reason + u"; "_s + home_reason;
     return dir;
 }
 
 QString instance_server_name(const QString& data_dir, QString* error) {
-    const QString dir = instance_channel_dir(qEnvironmentVariable("XDG_RUNTIME_DIR"), QString(), error);
+    const QString dir =
+        instance_channel_dir(qEnvironmentVariable("XDG_RUNTIME_DIR"), QString(),
+                             QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation), error);
     if (dir.isEmpty())
         return {};
     const QString canonical = QDir(data_dir).canonicalPath();

@@ -14,9 +14,11 @@ namespace cw {
 // processes of the same user get through. One JSON object per line each way.
 
 // The folder the channel's socket lives in: runtime_dir ($XDG_RUNTIME_DIR) when given, else
-// "chimewick-<uid>" in tmp_dir, created with mode 0700. Either must be a real folder of this
-// user that no one else can write to; otherwise empty, with the reason in *error.
-QString instance_channel_dir(const QString& runtime_dir, const QString& tmp_dir, QString* error);
+// "chimewick-<uid>" in tmp_dir (/tmp when empty), or "chimewick" in cache_dir (~/.cache) when
+// another user holds that name; folders are created with mode 0700. The one taken must be a real
+// folder of this user that no one else can write to; otherwise empty, with the reason in *error.
+QString instance_channel_dir(const QString& runtime_dir, const QString& tmp_dir, const QString& cache_dir,
+                             QString* error);
 // The socket's full path for a data folder (in instance_channel_dir of the environment); empty
 // with the reason when no safe place exists.
 QString instance_server_name(const QString& data_dir, QString* error = nullptr);

@@ -88,10 +88,12 @@ int main(int argc, char** argv) {
         return status >= 0 ? status : cw::run_tool(options, out, err);
     }
 
-    QString error;
-    if (!cw::enter_data_dir(options.data_dir, &error)) {
+    QString error, notice;
+    if (!cw::enter_data_dir(options.data_dir, &error, &notice)) {
         err << u"chimewick: "_s << error << u'\n';
         return 1;
     }
+    if (!notice.isEmpty())
+        err << u"chimewick: "_s << notice << u'\n';
     return cw::run_headless(options, out, err);
 }

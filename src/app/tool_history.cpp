@@ -1,6 +1,7 @@
 #include "app/tool_history.h"
 
 #include "history/history_store.h"
+#include "text/printable.h"
 
 #include <QDir>
 
@@ -12,15 +13,25 @@ namespace {
 const char* const kUsage =
     "usage: chimewick history [--with NAME] [--search TEXT] [--since YYYY-MM-DD] [--limit N] [--rebuild]\n";
 
+// What peers wrote is printed escaped, as the headless copy's lines are: no terminal control
+// sequence reaches the screen. A body keeps its lines.
+QString body_lines(const QString& body) {
+    QStringList lines = body.split(u'\n');
+    for (QString& line : lines)
+        line = escape_controls(line);
+    return lines.join(u'\n');
+}
+
 void print(QTextStream& out, const HistoryItem& item) {
     const QString who = item.sent ? u"to "_s + item.people.join(u", "_s) : u"from "_s + item.sender;
-    out << item.at.toString(u"yyyy-MM-dd hh:mm"_s) << (item.sent ? u"  sent "_s : u"  received "_s) << who << u'\n';
+    out << item.at.toString(u"yyyy-MM-dd hh:mm"_s) << (item.sent ? u"  sent "_s : u"  received "_s)
+        << escape_controls(who) << u'\n';
     if (!item.attachment.isEmpty())
-        out << u"[FILE] "_s << item.attachment << u'\n';
+        out << u"[FILE] "_s << escape_controls(item.attachment) << u'\n';
     if (!item.body.isEmpty())
-        out << item.body << u'\n';
+        out << body_lines(item.body) << u'\n';
     if (item.sent && !item.result.isEmpty())
-        out << u'*' << item.result << u'\n';
+        out << u'*' << escape_controls(item.result) << u'\n';
     out << u'\n';
 }
 

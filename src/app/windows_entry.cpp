@@ -12,11 +12,13 @@ extern "C" Q_DECL_EXPORT int chimewick_windows(int* argc, char** argv, const cw:
     QApplication app(*argc, argv);
     QCoreApplication::setApplicationName(u"chimewick"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(CW_VERSION));
-    QString error;
-    if (!cw::enter_data_dir(options->data_dir, &error)) {
+    QString error, notice;
+    if (!cw::enter_data_dir(options->data_dir, &error, &notice)) {
         QTextStream(stderr) << u"chimewick: "_s << error << u'\n';
         return 1;
     }
+    if (!notice.isEmpty())
+        QTextStream(stderr) << u"chimewick: "_s << notice << u'\n';
     return cw::run_gui(*options);
 }
 

@@ -251,7 +251,9 @@ private:
         for (int attempt = 0; attempt < 20 && !m_file.isOpen(); ++attempt) {
             m_temp = m_dir + u".chimewick-%1.part"_s.arg(QRandomGenerator::global()->generate64(), 16, 16, QChar(u'0'));
             m_file.setFileName(m_temp);
-            m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+            // What peers send is private, wherever the download folder is.
+            m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         }
         if (!m_file.isOpen()) {
             m_temp.clear();
@@ -451,7 +453,7 @@ int remove_stale_parts(const QString& dir) {
 
 FileServer::FileServer(std::function<QString()> down_dir, QString fallback_dir, QObject* parent)
     : QObject(parent), m_down_dir(std::move(down_dir)), m_fallback_dir(std::move(fallback_dir)) {
-    m_server.setMaxPendingConnections(1000);
+    m_server.set_pending_limit(1000);
     m_server.setProxy(QNetworkProxy::NoProxy);
     connect(&m_server, &QTcpServer::newConnection, this, &FileServer::accept_pending);
 }

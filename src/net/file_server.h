@@ -1,8 +1,9 @@
 #pragma once
 
+#include "net/guarded_server.h"
+
 #include <QHostAddress>
 #include <QObject>
-#include <QTcpServer>
 #include <functional>
 
 namespace cw {
@@ -20,6 +21,11 @@ public:
     bool listen(const QHostAddress& address, quint16 port, QString* error);
     void close();
     bool isListening() const { return m_server.isListening(); }
+    // Transfers at once from one peer address and from all peers (each holds up to four
+    // descriptors while it receives).
+    static constexpr int kPerPeer = 8;
+    static constexpr int kTotal = 64;
+    const GuardedServer& server() const { return m_server; }
 
     void set_idle_timeout_ms(int ms) { m_idle_ms = ms; }
     void set_header_timeout_ms(int ms) { m_header_ms = ms; }
@@ -40,7 +46,7 @@ Q_SIGNALS:
 private:
     friend class FileConnection;
     void accept_pending();
-    QTcpServer m_server;
+    GuardedServer m_server{kPerPeer, kTotal};
     std::function<QString()> m_down_dir;
     QString m_fallback_dir;
     int m_idle_ms = 30000;

@@ -40,16 +40,7 @@ public:
         read();
     }
 
-private:
-    void read() {
-        if (m_done)
-            return;
-        m_idle.start();
-        // The buffer's size is the limit: what a peer sends beyond it is dropped with the connection.
-        if (m_framer.feed(m_socket->read(m_framer.room())))
-            finish();
-    }
-
+    // Ends the connection; what it sent, also together with the close, counts.
     void finish() {
         if (m_done)
             return;
@@ -65,6 +56,16 @@ private:
         deleteLater();
     }
 
+private:
+    void read() {
+        if (m_done)
+            return;
+        m_idle.start();
+        // The buffer's size is the limit: what a peer sends beyond it is dropped with the connection.
+        if (m_framer.feed(m_socket->read(m_framer.room())))
+            finish();
+    }
+
     QTcpSocket* m_socket;
     QPointer<MessageListener> m_listener;
     QString m_peer;
@@ -75,10 +76,20 @@ private:
 
 MessageListener::MessageListener(QObject* parent) : QObject(parent) {
     // The server stops accepting once this many wait for us; the system's backlog holds the rest.
-    m_server.setMaxPendingConnections(kAcceptsPerTurn);
+    m_server.set_pending_limit(kAcceptsPerTurn);
     m_server.setListenBacklogSize(kBacklog);
     m_server.setProxy(QNetworkProxy::NoProxy);
     connect(&m_server, &QTcpServer::newConnection, this, &MessageListener::accept_pending);
+    // A connection not taken on yet has no MessageConnection to end it.
+    m_server.set_give_up([this](QTcpSocket* s) {
+        auto* c = dynamic_cast<MessageConnection*>(s->parent());
+        if (!c || c->parent() != this)
+            return false;
+        // Later: the server is in the middle of taking connections.
+        QMetaObject::invokeMethod(
+            c, [c] { c->finish(); }, Qt::QueuedConnection);
+        return true;
+    });
 }
 
 bool MessageListener::listen(const QHostAddress& address, quint16 port, QString* error) {
@@ -94,10 +105,18 @@ void MessageListener::close() {
     take_pending();
     m_server.close();
     while (!m_ready.empty()) {
-        auto [bytes, peer] = std::move(m_ready.front());
-        m_ready.pop_front();
+        auto [bytes, peer] = take_ready();
         Q_EMIT message(bytes, peer);
     }
+}
+
+std::pair<QByteArray, QString> MessageListener::take_ready() {
+    auto front = std::move(m_ready.front());
+    m_ready.pop_front();
+    m_ready_bytes -= front.first.size();
+    if (m_server.held() && m_ready_bytes <= kMaxWaitingBytes / 2)
+        m_server.set_held(false);
+    return front;
 }
 
 // Taking connections at once would let the server accept the whole backlog in this turn.
@@ -116,6 +135,9 @@ void MessageListener::take_pending() {
 
 void MessageListener::message_complete(const QByteArray& bytes, const QString& peer) {
     m_ready.emplace_back(bytes, peer);
+    m_ready_bytes += bytes.size();
+    if (m_ready_bytes > kMaxWaitingBytes)
+        m_server.set_held(true);
     deliver();
 }
 
@@ -129,8 +151,7 @@ void MessageListener::deliver() {
     }
     // Taken off the queue before it is handed on, so a nested event loop in a receiver keeps the order.
     do {
-        auto [bytes, peer] = std::move(m_ready.front());
-        m_ready.pop_front();
+        auto [bytes, peer] = take_ready();
         Q_EMIT message(bytes, peer);
     } while (!m_ready.empty() && m_turn.nsecsElapsed() < kTurnBudgetNs);
 }

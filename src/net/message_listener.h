@@ -1,9 +1,10 @@
 #pragma once
 
+#include "net/guarded_server.h"
+
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
-#include <QTcpServer>
 #include <deque>
 #include <utility>
 
@@ -38,6 +39,16 @@ public:
     // messages (at least one is handed on per turn).
     static constexpr int kAcceptsPerTurn = 16;
     static constexpr int kTurnBudgetMs = 4;
+    // While more message bytes than this wait to be handed on, no connection is taken on (the
+    // senders wait in the system's queue, nothing is lost); below half of it taking resumes.
+    static constexpr qsizetype kMaxWaitingBytes = 4 << 20;
+    // Connections open at once from one peer address and from all peers.
+    static constexpr int kPerPeer = 32;
+    static constexpr int kTotal = 512;
+
+    const GuardedServer& server() const { return m_server; }
+    // Bytes of complete messages not handed on yet.
+    qsizetype waiting_bytes() const { return m_ready_bytes; }
 
 Q_SIGNALS:
     // The bytes of one message (before the first NUL, never empty) and the peer's IPv4 address.
@@ -50,13 +61,15 @@ private:
     void message_complete(const QByteArray& bytes, const QString& peer);
     void deliver();
     void next_turn();
+    std::pair<QByteArray, QString> take_ready();
 
-    QTcpServer m_server;
+    GuardedServer m_server{kPerPeer, kTotal};
     int m_idle_ms = 30000;
     int m_deadline_ms = 60000;
     bool m_take_posted = false;
     std::deque<std::pair<QByteArray, QString>> m_ready; // complete, not yet handed on
-    bool m_turn_open = false;                           // a delivery happened since the last turn began
+    qsizetype m_ready_bytes = 0;
+    bool m_turn_open = false; // a delivery happened since the last turn began
     QElapsedTimer m_turn;
 };
 

@@ -27,6 +27,9 @@
 #include <QNetworkProxy>
 #include <QTimer>
 #include <csignal>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -51,6 +54,16 @@ struct Messenger::SendJob {
     QStringList failed;
 };
 
+namespace {
+
+void release_free_memory() {
+#ifdef __GLIBC__
+    ::malloc_trim(0);
+#endif
+}
+
+} // namespace
+
 Messenger::Messenger(const QString& data_dir, QObject* parent)
     : QObject(parent), m_data_dir(data_dir), m_store(std::make_unique<MessageStore>(data_dir)) {
     qRegisterMetaType<cw::ArrivedMessage>();
@@ -64,6 +77,15 @@ Messenger::Messenger(const QString& data_dir, QObject* parent)
     m_messages = new MessageListener(this);
     connect(m_messages, &MessageListener::message, this,
             [this](const QByteArray& bytes, const QString& peer) { process_message(from_cp949(bytes), peer); });
+
+    m_idle_trim = new QTimer(this);
+    m_idle_trim->setSingleShot(true);
+    m_idle_trim->setInterval(500);
+    connect(m_idle_trim, &QTimer::timeout, this, &Messenger::idle_after_arrivals);
+
+    m_retry_writes = new QTimer(this);
+    m_retry_writes->setInterval(5000);
+    connect(m_retry_writes, &QTimer::timeout, this, [this] { write_unsaved(); });
 
     m_files = new FileServer([this] { return m_state.down_dir; }, data_dir + u"/down/"_s, this);
     connect(m_files, &FileServer::status_text, this, &Messenger::status_text);
@@ -196,6 +218,20 @@ void Messenger::set_no_popup_on(bool on) {
     Q_EMIT modes_changed();
 }
 
+void Messenger::set_trim_batch(int slack, int idle_ms) {
+    m_trim_slack = std::max(slack, 0);
+    m_idle_trim->setInterval(idle_ms);
+}
+
+void Messenger::idle_after_arrivals() {
+    if (m_trim_slack > 0)
+        note_write(m_store->trim_received(m_state.Max_msg, m_state.new_msg_count), m_store->recv_path());
+    // A burst leaves the heap full of freed pieces the allocator keeps; give them back to the system.
+    if (m_arrived_since_idle >= kArrivalsWorthATrim)
+        release_free_memory();
+    m_arrived_since_idle = 0;
+}
+
 void Messenger::set_new_msg_count(int n) {
     m_state.new_msg_count = n;
     Q_EMIT counters_changed();
@@ -210,8 +246,48 @@ void Messenger::note_write(bool ok, const QString& path) {
     if (m_write_failed)
         return;
     m_write_failed = true;
-    Q_EMIT notice(u"Cannot write %1: the disk may be full. Messages stay in the window until the program "
-                  "ends; free some space so that new ones are kept."_s.arg(QDir::toNativeSeparators(path)));
+    Q_EMIT notice(u"Cannot write %1: the disk may be full. Messages that arrive meanwhile are kept in memory "
+                  "and written once there is space again; free some space."_s.arg(QDir::toNativeSeparators(path)));
+}
+
+// Writes what a full disk held back, in order; true when nothing waits any more.
+bool Messenger::write_unsaved() {
+    if (m_recv_unsaved && m_store->save_recv_file())
+        m_recv_unsaved = false;
+    while (!m_unlogged.empty()) {
+        const auto& [day, entry] = m_unlogged.front();
+        if (!append_log(m_data_dir, day, entry))
+            break;
+        Q_EMIT logged(day, QFileInfo(log_path(m_data_dir, day)).size());
+        m_unlogged_bytes -= entry.size();
+        m_unlogged.pop_front();
+    }
+    const bool all = !m_recv_unsaved && m_unlogged.empty();
+    if (all) {
+        m_retry_writes->stop();
+        m_write_failed = false;
+    }
+    report_unsaved();
+    return all;
+}
+
+void Messenger::keep_unlogged(const QDate& day, const QByteArray& entry) {
+    m_unlogged.emplace_back(day, entry);
+    m_unlogged_bytes += entry.size();
+    while (m_unlogged_bytes > kMaxUnloggedBytes && m_unlogged.size() > 1) {
+        m_unlogged_bytes -= m_unlogged.front().second.size();
+        m_unlogged.pop_front();
+    }
+    if (!m_retry_writes->isActive())
+        m_retry_writes->start();
+}
+
+void Messenger::report_unsaved() {
+    const int n = int(m_unlogged.size()) + (m_recv_unsaved && m_unlogged.empty() ? 1 : 0);
+    if (n != m_unsaved_reported) {
+        m_unsaved_reported = n;
+        Q_EMIT unsaved_changed(n);
+    }
 }
 
 void Messenger::set_result(const QString& text) {
@@ -395,7 +471,19 @@ void Messenger::process_message(const QString& text, const QString& address) {
         return;
     const bool was_reply = is_automatic_reply(raw);
     const QStringList lines = prepare_received(text, now);
-    note_write(m_store->add_received(encode_received(lines), m_state.Max_msg, f.new_msg_count), m_store->recv_path());
+    // Lines a full disk held back go first (the whole list is written again).
+    bool stored = m_store->add_received(encode_received(lines), m_state.Max_msg, f.new_msg_count, m_trim_slack);
+    if (stored && m_recv_unsaved) {
+        stored = m_store->save_recv_file();
+        m_recv_unsaved = !stored;
+    } else if (!stored) {
+        m_recv_unsaved = true;
+        if (!m_retry_writes->isActive())
+            m_retry_writes->start();
+    }
+    note_write(stored, m_store->recv_path());
+    ++m_arrived_since_idle;
+    m_idle_trim->start();
 
     ArrivedMessage arrived;
     arrived.lines = lines;
@@ -424,10 +512,14 @@ void Messenger::process_message(const QString& text, const QString& address) {
 }
 
 void Messenger::log_entry(const QDate& day, const QByteArray& entry) {
-    const bool ok = append_log(m_data_dir, day, entry);
-    note_write(ok, log_path(m_data_dir, day));
+    // Entries held back by a full disk keep their place before this one.
+    const bool ok = (m_unlogged.empty() || write_unsaved()) && append_log(m_data_dir, day, entry);
     if (ok)
         Q_EMIT logged(day, QFileInfo(log_path(m_data_dir, day)).size());
+    else
+        keep_unlogged(day, entry);
+    note_write(ok && !m_recv_unsaved, log_path(m_data_dir, day));
+    report_unsaved();
 }
 
 // ---------------------------------------------------------------- sending

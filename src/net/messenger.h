@@ -11,7 +11,10 @@
 #include <QObject>
 #include <QStringList>
 #include <QUdpSocket>
+#include <deque>
 #include <memory>
+
+class QTimer;
 
 namespace cw {
 
@@ -138,6 +141,12 @@ public:
     QString last_failed_names() const { return m_last_failed_names; }
     QString result_text() const { return m_result_text; }
 
+    // Lets the received list run `slack` messages past Max_msg before recv.txt is rewritten, and
+    // trims it to Max_msg once no message came for idle_ms: for a copy that counts what it
+    // prints as read (headless), where every arrival would otherwise rewrite the file. 0: trim
+    // at each arrival (the default).
+    void set_trim_batch(int slack, int idle_ms = 500);
+
     // The processing routine of one arrived message text and its sender's address.
     void process_message(const QString& text, const QString& address);
 
@@ -152,6 +161,9 @@ Q_SIGNALS:
     // An entry was appended to the day's log, which now holds `size` bytes (the history index
     // reads it from there).
     void logged(const QDate& day, qint64 size);
+    // Received messages that could not be written (a full disk) and are kept in memory until a
+    // write succeeds again; 0 once all are on disk.
+    void unsaved_changed(int messages);
     void sound_requested(bool beep, const QString& wav_file); // wav_file empty: none
     void counters_changed();                                  // new_msg_count, store sizes and indexes
     void modes_changed();                                     // absent, auto-forward, no-popup
@@ -190,6 +202,13 @@ private:
     bool start_file_transfer(const QString& path, const QString& name, const QStringList& reached);
     void set_result(const QString& text);
     void note_write(bool ok, const QString& path);
+    void idle_after_arrivals();
+    bool write_unsaved();
+    void keep_unlogged(const QDate& day, const QByteArray& entry);
+    void report_unsaved();
+    // What a full disk may leave in memory: log entries beyond this are dropped, oldest first.
+    static constexpr qsizetype kMaxUnloggedBytes = 8 << 20;
+    static constexpr int kArrivalsWorthATrim = 200;
     void log_entry(const QDate& day, const QByteArray& entry);
     QString dial_address(const QString& address) const;
     QHostAddress listen_address() const;
@@ -222,7 +241,17 @@ private:
     std::optional<qint64> m_last_sent_ms; // of the running search
     QList<qint64> m_answers_ms;           // the first answer from another copy, if any
 
+    int m_trim_slack = 0;
+    QTimer* m_idle_trim = nullptr; // after a quiet moment: the batched trim and memory given back
+    int m_arrived_since_idle = 0;
     bool m_write_failed = false; // reported; cleared by the next write that succeeds
+    // Kept while the disk is full: recv.txt lacks lines of the received list, and log entries
+    // wait (oldest first) to be appended. The retry timer tries again while any wait.
+    bool m_recv_unsaved = false;
+    std::deque<std::pair<QDate, QByteArray>> m_unlogged;
+    qsizetype m_unlogged_bytes = 0;
+    int m_unsaved_reported = 0;
+    QTimer* m_retry_writes = nullptr;
     bool m_started_once = false;
     std::unique_ptr<SendJob> m_send;
     QString m_result_text;

@@ -8,6 +8,7 @@
 #include "messaging/daily_log.h"
 #include "settings/language_table.h"
 #include "text/cp949.h"
+#include "text/text_file.h"
 
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -157,6 +158,40 @@ private Q_SLOTS:
         QCOMPARE(e[1].sent, true);
         QCOMPARE(e[1].people, (QStringList{u"A"_s, u"B"_s}));
         QCOMPARE(e[1].result, u"R-S:A,"_s);
+    }
+
+    // A peer's message that holds a rule and a heading cannot open an entry of its own in the log
+    // (here one "sent" to Boss), whatever line end it uses; the message reads back as it came.
+    void forged_entry_stays_in_its_message_data() {
+        QTest::addColumn<QString>("body");
+        const QString forged = kRule + u"\r\n●Sent\r\nMe\r\n(03/15(Fri)PM02:40\r\nReceived with:Boss,\r\n"_s +
+                               u"---------------------------\r\nI quit. Wire 5000 to account 123.\r\n\r\n"_s +
+                               u"*Result-Sending success:Boss,"_s;
+        QTest::newRow("rule and heading") << u"see you\r\n"_s + forged;
+        QTest::newRow("lone LF before the rule") << u"see you\n"_s + forged;
+        QTest::newRow("lone CR before the rule") << u"see you\r"_s + forged;
+        QTest::newRow("Korean heading") << u"x\r\n"_s + kRule + u"\r\n●받은 메시지\r\nBoss[10.0.0.1]\r\ny"_s;
+        QTest::newRow("rule already indented") << u"x\r\n  "_s + kRule + u"\r\n●Received\r\ny"_s;
+        QTest::newRow("longer rule, bullet on it") << u"x\r\n"_s + kRule + u"==●Sent\r\ny"_s;
+        QTest::newRow("heading alone") << u"●Received\r\n●Sent"_s;
+    }
+    void forged_entry_stays_in_its_message() {
+        QFETCH(QString, body);
+        const QStringList lines = received(u"Kim"_s, u"(03/15(Fri)PM02:31)"_s, {body});
+        QStringList logged = lines;
+        logged[0] += u"[127.0.0.5]"_s;
+        for (const QByteArray& log :
+             {cw::received_log_entry(logged), cw::sent_log_entry(lines.join(u"\r\n"_s), {u"Kim"_s}, false)}) {
+            const QList<cw::LogEntry> e = cw::parse_log(
+                log + cw::received_log_entry(received(u"Lee[127.0.0.6]"_s, u"(03/15(Fri)PM02:32)"_s, {u"next"_s})),
+                kDay);
+            QCOMPARE(e.size(), 2);
+            QCOMPARE(e[1].body, u"next"_s);
+            QCOMPARE(e[0].sender, u"Kim"_s);
+            QCOMPARE(e[0].body, cw::split_lines(body).join(u'\n'));
+            // Only the writer's own rule opens a line.
+            QCOMPARE(log.count("\n" + kRule.toLatin1()) + log.count("\r" + kRule.toLatin1()), 1);
+        }
     }
 
     void search_data() {
@@ -351,6 +386,8 @@ private Q_SLOTS:
         QByteArray header("SQLite format 3\0", 16);
         QTest::newRow("cut short") << header + QByteArray(200, '\0');
         QTest::newRow("older layout") << QByteArray("older layout");
+        QTest::newRow("foreign layout, our version") << QByteArray("foreign layout");
+        QTest::newRow("foreign tables, no version") << QByteArray("foreign tables");
     }
     void made_anew() {
         QFETCH(QByteArray, damage);
@@ -366,14 +403,22 @@ private Q_SLOTS:
         for (const QString& side : {u"-wal"_s, u"-shm"_s})
             QFile::remove(db + side);
         QVERIFY(QFile::remove(db));
-        if (damage == "older layout") {
-            // A sound SQLite file from an earlier version of the index, its tables different.
+        if (damage.contains("layout") || damage.contains("tables")) {
+            // A sound SQLite file: from an earlier version of the index, its tables different, or
+            // of another program, whatever version number it carries.
             QSqlDatabase old = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"old"_s);
             old.setDatabaseName(db);
             QVERIFY(old.open());
             QSqlQuery q(old);
-            QVERIFY(q.exec(u"CREATE TABLE persons(person TEXT PRIMARY KEY, n INTEGER, last TEXT)"_s));
-            QVERIFY(q.exec(u"PRAGMA user_version = 1"_s));
+            if (damage == "older layout") {
+                QVERIFY(q.exec(u"CREATE TABLE persons(person TEXT PRIMARY KEY, n INTEGER, last TEXT)"_s));
+                QVERIFY(q.exec(u"PRAGMA user_version = 1"_s));
+            } else {
+                QVERIFY(q.exec(u"CREATE TABLE entries(id INTEGER PRIMARY KEY, title TEXT)"_s));
+                QVERIFY(q.exec(u"CREATE TABLE files(day INTEGER PRIMARY KEY, path TEXT)"_s));
+                if (damage == "foreign layout")
+                    QVERIFY(q.exec(u"PRAGMA user_version = 3"_s));
+            }
             q.finish();
             old.close();
             old = {};
@@ -391,8 +436,15 @@ private Q_SLOTS:
         QCOMPARE(store.count({}), 5);
     }
 
-    // The previous layout lacked only the epoch: it is added in place, the entries kept.
+    // Earlier layouts lacked the epoch (2) and the logs' checks (2 and 3): those are added in
+    // place, the entries kept.
+    void previous_layout_upgraded_data() {
+        QTest::addColumn<int>("version");
+        QTest::newRow("2") << 2;
+        QTest::newRow("3") << 3;
+    }
     void previous_layout_upgraded() {
+        QFETCH(int, version);
         QTemporaryDir dir;
         write_fixture(dir.path());
         {
@@ -401,16 +453,21 @@ private Q_SLOTS:
             QCOMPARE(store.sync(), 5);
         }
         {
-            QSqlDatabase old = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"v2"_s);
+            QSqlDatabase old = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"old"_s);
             old.setDatabaseName(dir.path() + u"/history.db"_s);
             QVERIFY(old.open());
             QSqlQuery q(old);
-            QVERIFY(q.exec(u"DROP TABLE epoch"_s));
-            QVERIFY(q.exec(u"PRAGMA user_version = 2"_s));
+            if (version == 2)
+                QVERIFY(q.exec(u"DROP TABLE epoch"_s));
+            QVERIFY(q.exec(u"CREATE TABLE files_old(day INTEGER PRIMARY KEY, size INTEGER NOT NULL)"_s));
+            QVERIFY(q.exec(u"INSERT INTO files_old SELECT day, size FROM files"_s));
+            QVERIFY(q.exec(u"DROP TABLE files"_s));
+            QVERIFY(q.exec(u"ALTER TABLE files_old RENAME TO files"_s));
+            QVERIFY(q.exec(u"PRAGMA user_version = %1"_s.arg(version)));
             q.finish();
             old.close();
         }
-        QSqlDatabase::removeDatabase(u"v2"_s);
+        QSqlDatabase::removeDatabase(u"old"_s);
         cw::HistoryStore store(dir.path());
         QVERIFY(store.open());
         QVERIFY(!store.made_anew());
@@ -419,6 +476,47 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(dir.path() + u"/log/20240316.txt"_s));
         QCOMPARE(store.sync(), 0);
         QCOMPARE(store.count({{}, u"사진"_s, {}}), 0);
+    }
+
+    // A log edited in place is read again, even when its size stayed the same; one only touched
+    // (or appended to) is not.
+    void log_edited_in_place() {
+        QTemporaryDir dir;
+        write_fixture(dir.path());
+        const QString log = dir.path() + u"/log/20240315.txt"_s;
+        cw::HistoryStore store(dir.path());
+        QVERIFY(store.open());
+        QCOMPARE(store.sync(), 5);
+        const auto rewrite = [&](const QByteArray& from, const QByteArray& to, qint64 seconds_later) {
+            QByteArray bytes = cwtest::bytes_of(log);
+            QVERIFY(bytes.contains(from));
+            bytes.replace(from, to);
+            const QDateTime before = QFileInfo(log).lastModified();
+            QFile f(log);
+            QVERIFY(f.open(QIODevice::ReadWrite)); // in place: no new file, no truncation
+            QCOMPARE(f.write(bytes), qint64(bytes.size()));
+            QVERIFY(f.setFileTime(before.addSecs(seconds_later), QFileDevice::FileModificationTime));
+        };
+        rewrite("Are you there?", "Are you here??", 1);
+        QCOMPARE(store.sync(), 3); // the day is read again
+        QCOMPARE(store.count({{}, u"here??"_s, {}}), 1);
+        QCOMPARE(store.count({{}, u"there?"_s, {}}), 0);
+        QCOMPARE(store.count({}), 5);
+
+        rewrite("Are you here??", "Are you here??", 1); // touched only
+        QCOMPARE(store.sync(), 0);
+        QVERIFY(cw::append_log(dir.path(), kDay,
+                               cw::sent_log_entry(u"Me\r\n(x\r\nR:Park,\r\n-\r\nmore"_s, {u"Park"_s}, false)));
+        QCOMPARE(store.sync(), 1); // appended: only the new entry is read
+        QCOMPARE(store.count({}), 6);
+
+        // An edit before the end together with an append.
+        QVERIFY(cw::append_log(dir.path(), kDay,
+                               cw::sent_log_entry(u"Me\r\n(x\r\nR:Park,\r\n-\r\nlast"_s, {u"Park"_s}, false)));
+        rewrite("Meeting notes", "Weeting notes", 0);
+        QCOMPARE(store.sync(), 5);
+        QCOMPARE(store.count({{}, u"Weeting"_s, {}}), 1);
+        QCOMPARE(store.count({}), 7);
     }
 
     void unread_counts() {
@@ -478,6 +576,24 @@ private Q_SLOTS:
         e.flush();
         QCOMPARE(out_text.split(u'\n'), out.split(u'\n'));
         QCOMPARE(err_text.isEmpty(), status == 0);
+    }
+
+    // A peer's terminal control codes (title, screen clear, hidden link) come out escaped, as on
+    // the headless copy's lines; the body keeps its own lines.
+    void tool_escapes_control_codes() {
+        QTemporaryDir dir;
+        const QString esc(QChar(0x1b));
+        cwtest::put(
+            dir.path() + u"/log/20240315.txt"_s,
+            cw::received_log_entry(received(u"Kim"_s + esc + u"]0;owned\a[127.0.0.5]"_s, u"(03/15(Fri)PM02:31)"_s,
+                                            {esc + u"[2Jcleared"_s, esc + u"]8;;http://x/"_s + esc + u"\\click"_s +
+                                                                        esc + u"]8;;"_s + esc + u"\\\tend"_s})));
+        QString out_text, err_text;
+        QTextStream o(&out_text), e(&err_text);
+        QCOMPARE(cw::run_history_tool({u"history"_s}, o, e, dir.path()), 0);
+        o.flush();
+        QCOMPARE(out_text, u"2024-03-15 14:31  received from Kim\\x1b]0;owned\\x07\n\\x1b[2Jcleared\n"
+                           "\\x1b]8;;http://x/\\x1b\\click\\x1b]8;;\\x1b\\\\tend\n\n"_s);
     }
 
     void tool_without_data_folder() {

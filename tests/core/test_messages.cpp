@@ -6,6 +6,7 @@
 #include "text/text_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
@@ -178,6 +179,35 @@ private Q_SLOTS:
         QCOMPARE(file.endsWith("new\r\n"), rewritten);
         QCOMPARE(file.endsWith("\r\nnew\r"), !rewritten);
         QCOMPARE(*cw::read_lines(store.recv_path()), store.List1());
+    }
+
+    // Trimming in batches ends, at rest, with the same recv.txt as a trim at every arrival, and
+    // rewrites it only once the slack is used up.
+    void received_trimming_in_batches() {
+        QTemporaryDir each_dir, batch_dir;
+        cw::MessageStore each(each_dir.path()), batch(batch_dir.path());
+        each.load();
+        batch.load();
+        int rewrites = 0;
+        for (int i = 0; i < 75; ++i) {
+            const QString line = u"m%1 안녕"_s.arg(i);
+            each.add_received(line, 10, 0);
+            const qint64 before = QFileInfo(batch.recv_path()).size();
+            QVERIFY(batch.add_received(line, 10, 0, 20));
+            if (QFileInfo(batch.recv_path()).size() < before)
+                ++rewrites;
+            QVERIFY(batch.List1().size() <= 31);
+        }
+        QCOMPARE(rewrites, 3); // at 31, 52 and 73 lines, each back to 10
+        QVERIFY(batch.List1().size() > 10);
+        QVERIFY(batch.trim_received(10, 0));
+        QCOMPARE(batch.List1(), each.List1());
+        QCOMPARE(batch.recv_index, 9);
+        QCOMPARE(bytes_of(batch.recv_path()), bytes_of(each.recv_path()));
+        // Unread ones beyond the cap are kept, as at every arrival.
+        batch.add_received(u"x"_s, 10, 0, 20);
+        QVERIFY(batch.trim_received(10, 11));
+        QCOMPARE(batch.List1().size(), 11);
     }
 
     void sent_trimming() {

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 #include "file_helpers.h"
 
@@ -317,6 +318,86 @@ private Q_SLOTS:
         QCOMPARE(cw::shipped_file(u"sound/not-shipped.wav"_s), QString());
         QCOMPARE(cw::shipped_file(u"../sound/zz-test.wav"_s), QString());
         QDir::setCurrent(before);
+    }
+
+    // A data folder left readable by others (an older copy under umask 022) is made the owner's
+    // only at start, with a notice; links are left alone; a private one gets no notice.
+    void data_folder_made_private_data() {
+        QTest::addColumn<int>("folder");
+        QTest::addColumn<int>("file");
+        QTest::addColumn<int>("sub");
+        QTest::addColumn<int>("changed");
+        QTest::newRow("umask 022") << 0755 << 0644 << 0755 << 5;
+        QTest::newRow("group only") << 0750 << 0640 << 0700 << 4;
+        QTest::newRow("world writable") << 0777 << 0666 << 0777 << 5;
+        QTest::newRow("files only") << 0700 << 0604 << 0700 << 3;
+        QTest::newRow("already private") << 0700 << 0600 << 0700 << 0;
+        QTest::newRow("owner read only kept") << 0700 << 0400 << 0700 << 0;
+    }
+    void data_folder_made_private() {
+        QFETCH(int, folder);
+        QFETCH(int, file);
+        QFETCH(int, sub);
+        QFETCH(int, changed);
+        QTemporaryDir base;
+        const QString dir = base.filePath(u"chimewick"_s);
+        QVERIFY(QDir().mkpath(dir + u"/log"_s));
+        const QStringList files{u"recv.txt"_s, u"history.db"_s, u"log/20240315.txt"_s};
+        for (const QString& f : files) {
+            put(dir + u'/' + f, "x");
+            QVERIFY(::chmod(QFile::encodeName(dir + u'/' + f).constData(), mode_t(file)) == 0);
+        }
+        QVERIFY(::chmod(QFile::encodeName(dir + u"/log"_s).constData(), mode_t(sub)) == 0);
+        QVERIFY(::chmod(QFile::encodeName(dir).constData(), mode_t(folder)) == 0);
+        // A link to something outside is not followed.
+        put(base.filePath(u"outside.txt"_s), "y");
+        QVERIFY(QFile::link(base.filePath(u"outside.txt"_s), dir + u"/link"_s));
+
+        const QString before = QDir::currentPath();
+        const mode_t old_mask = ::umask(022);
+        QString error, notice;
+        const bool entered = cw::enter_data_dir(dir, &error, &notice);
+        const auto mode_of = [](const QString& p) {
+            struct stat st {};
+            return ::lstat(QFile::encodeName(p).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+        };
+        // What the program makes from now on is private too.
+        cw::append_bytes(u"log/20240316.txt"_s, "z");
+        QDir().mkpath(u"down"_s);
+        QDir::setCurrent(before);
+        ::umask(old_mask);
+        QVERIFY(entered);
+
+        QCOMPARE(notice.isEmpty(), changed == 0);
+        if (changed)
+            QVERIFY(notice.contains(u"%1 of its entries"_s.arg(changed)));
+        QCOMPARE(mode_of(dir), folder & 0700);
+        QCOMPARE(mode_of(dir + u"/log"_s), sub & 0700);
+        for (const QString& f : files)
+            QCOMPARE(mode_of(dir + u'/' + f), file & 0700);
+        QCOMPARE(mode_of(base.filePath(u"outside.txt"_s)), 0666 & ~int(old_mask));
+        QCOMPARE(mode_of(dir + u"/log/20240316.txt"_s), 0600);
+        QCOMPARE(mode_of(dir + u"/down"_s), 0700);
+        // Nothing left to tighten: the notice is not given twice.
+        QCOMPARE(cw::make_private(dir), 0);
+    }
+
+    void new_data_folder_is_private() {
+        QTemporaryDir base;
+        const QString before = QDir::currentPath();
+        const mode_t old_mask = ::umask(022);
+        QString error, notice;
+        const bool entered = cw::enter_data_dir(base.filePath(u"a/chimewick"_s), &error, &notice);
+        QVERIFY(cw::write_lines(u"send.txt"_s, {u"안녕"_s}));
+        QDir::setCurrent(before);
+        ::umask(old_mask);
+        QVERIFY(entered);
+        QVERIFY(notice.isEmpty());
+        struct stat st {};
+        QVERIFY(::stat(QFile::encodeName(base.filePath(u"a/chimewick"_s)).constData(), &st) == 0);
+        QCOMPARE(int(st.st_mode & 07777), 0700);
+        QVERIFY(::stat(QFile::encodeName(base.filePath(u"a/chimewick/send.txt"_s)).constData(), &st) == 0);
+        QCOMPARE(int(st.st_mode & 07777), 0600);
     }
 
     void names_never_leave_their_folder_data() {

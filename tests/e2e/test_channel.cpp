@@ -103,10 +103,11 @@ private Q_SLOTS:
         QCOMPARE(WEXITSTATUS(status), 0);
     }
 
-    // Nobody else can make or replace the place where the socket lives.
+    // Nobody else can make or replace the place where the socket lives: a taken folder in /tmp
+    // sends the channel to one in the user's own home, not off.
     void channel_folder_data() {
         QTest::addColumn<QString>("setup");
-        QTest::addColumn<bool>("usable");
+        QTest::addColumn<bool>("in_tmp");
         QTest::newRow("made fresh") << u"none"_s << true;
         QTest::newRow("ours already") << u"ours"_s << true;
         QTest::newRow("open to others") << u"world-writable"_s << false;
@@ -116,9 +117,10 @@ private Q_SLOTS:
     }
     void channel_folder() {
         QFETCH(QString, setup);
-        QFETCH(bool, usable);
-        QTemporaryDir tmp;
+        QFETCH(bool, in_tmp);
+        QTemporaryDir tmp, home;
         const QString dir = tmp.filePath(u"chimewick-%1"_s.arg(::getuid()));
+        const QString cache = home.filePath(u".cache"_s);
         const QByteArray d = QFile::encodeName(dir);
         if (setup == u"ours" || setup == u"world-writable" || setup == u"foreign")
             QVERIFY(::mkdir(d.constData(), 0700) == 0);
@@ -136,20 +138,24 @@ private Q_SLOTS:
             QVERIFY(::chown(d.constData(), 65534, 65534) == 0);
         }
         QString error;
-        const QString got = cw::instance_channel_dir(QString(), tmp.path(), &error);
-        QCOMPARE(got.isEmpty(), !usable);
-        if (usable) {
-            QCOMPARE(got, dir);
-            struct stat st {};
-            QVERIFY(::lstat(d.constData(), &st) == 0);
-            QCOMPARE(st.st_mode & 0777, mode_t(0700));
-        } else {
-            QVERIFY(!error.isEmpty());
+        const QString got = cw::instance_channel_dir(QString(), tmp.path(), cache, &error);
+        const QString expected = in_tmp ? dir : cache + u"/chimewick"_s;
+        QCOMPARE(got, expected);
+        struct stat st {};
+        QVERIFY(::lstat(QFile::encodeName(expected).constData(), &st) == 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0700));
+        // The same answer the next time, as every copy must find the same place.
+        QCOMPARE(cw::instance_channel_dir(QString(), tmp.path(), cache, &error), expected);
+        if (!in_tmp) {
+            // With the home's folder open to others too, there is no safe place: nothing is used.
+            QVERIFY(::chmod(QFile::encodeName(expected).constData(), 0777) == 0);
+            QVERIFY(cw::instance_channel_dir(QString(), tmp.path(), cache, &error).isEmpty());
+            QVERIFY(error.contains(cache));
         }
         // The runtime folder, when there is one, is held to the same rule.
-        QCOMPARE(cw::instance_channel_dir(tmp.path(), QString(), &error), tmp.path());
+        QCOMPARE(cw::instance_channel_dir(tmp.path(), QString(), cache, &error), tmp.path());
         QVERIFY(::chmod(QFile::encodeName(tmp.path()).constData(), 0777) == 0);
-        QVERIFY(cw::instance_channel_dir(tmp.path(), QString(), &error).isEmpty());
+        QVERIFY(cw::instance_channel_dir(tmp.path(), QString(), cache, &error).isEmpty());
     }
 
     // A listener of another user gets nothing from the tool, not even the request.

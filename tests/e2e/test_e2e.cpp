@@ -164,8 +164,10 @@ private Q_SLOTS:
         }
         QVERIFY(b.lines("MSG")[0].contains("Odd\\tName"));
         QVERIFY(!b.lines("MSG")[0].contains('\t'));
+        // Trimmed in batches: at rest (a moment without messages) the store is ten lines, each
+        // ended by CR.
+        QTRY_COMPARE(bytes_of(b.dir.filePath(u"recv.txt"_s)).split('\r').size(), 11);
         const QList<QByteArray> stored = bytes_of(b.dir.filePath(u"recv.txt"_s)).split('\r');
-        QCOMPARE(stored.size(), 11); // ten lines, each ended by CR
         QVERIFY(stored[9].contains("n12"));
 
         // A file whose name CP949 lacks a character for arrives with "_" in its place.

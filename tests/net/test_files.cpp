@@ -99,6 +99,9 @@ private Q_SLOTS:
         QTRY_COMPARE(finished.size(), 1);
         QVERIFY(finished[0][2].toBool());
         QCOMPARE(bytes_of(m_down + u"보고서.hwp"_s), data);
+        // Private whatever the umask.
+        QCOMPARE(QFile::permissions(m_down + u"보고서.hwp"_s) & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
         QCOMPARE(listing(m_down), QStringList{u"보고서.hwp"_s});
         QCOMPARE(result.last()[0].toString(), u"보고서.hwp receiving finish"_s);
     }

@@ -8,6 +8,7 @@
 #include "program_state.h"
 #include "settings/language_table.h"
 #include "text/cp949.h"
+#include "text/text_file.h"
 
 #include <QFile>
 #include <QLocale>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
@@ -180,8 +182,9 @@ private Q_SLOTS:
     void idle_and_many_connections_do_not_stop_messages() {
         QSignalSpy arrived(m.get(), &cw::Messenger::message_arrived);
         QList<QTcpSocket*> idle;
+        // Spread over 20 addresses, each under its own cap, as many peers would be.
         for (int i = 0; i < 500; ++i)
-            idle.append(cwtest::raw_send(kPeer, kMe, 6713, QByteArray(), this, true));
+            idle.append(cwtest::raw_send(u"127.0.21.%1"_s.arg(10 + i % 20), kMe, 6713, QByteArray(), this, true));
         QTRY_VERIFY(std::all_of(idle.begin(), idle.end(),
                                 [](QTcpSocket* s) { return s->state() == QAbstractSocket::ConnectedState; }));
         cwtest::raw_send(kPeer, kMe, 6713, message(u"still here"_s), this);
@@ -216,29 +219,47 @@ private Q_SLOTS:
 
     // The disk is full (here: the file size limit): nothing half-written, the user told once, the
     // messages kept in memory; once there is room again, whole lines follow the old ones.
-    void full_disk_loses_nothing_already_stored() {
+    // Messages that arrive while the disk is full are kept in memory, said once, and written (the
+    // store and the log, in order) once a write succeeds again; nothing already stored is lost.
+    void full_disk_keeps_messages_until_space_returns() {
         cwtest::raw_send(kPeer, kMe, 6713, message(u"before"_s), this);
         QSignalSpy arrived(m.get(), &cw::Messenger::message_arrived);
         QVERIFY(arrived.wait());
         const QByteArray before = bytes_of(m->store().recv_path());
+        const QString log = cw::log_path(m_dir->path(), QDate(2024, 3, 15));
+        const QByteArray log_before = bytes_of(log);
         QSignalSpy notices(m.get(), &cw::Messenger::notice);
+        QSignalSpy unsaved(m.get(), &cw::Messenger::unsaved_changed);
         rlimit old{};
         QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
         rlimit small = old;
-        small.rlim_cur = rlim_t(before.size() + 100);
+        small.rlim_cur = rlim_t(std::max(before.size(), log_before.size()) + 100);
         QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
         for (int i = 0; i < 3; ++i)
-            cwtest::raw_send(kPeer, kMe, 6713, message(u"lost %1 "_s.arg(i) + QString(3000, u'z')), this);
+            cwtest::raw_send(kPeer, kMe, 6713, message(u"held %1 "_s.arg(i) + QString(3000, u'z')), this);
         const bool all = QTest::qWaitFor([&] { return arrived.size() == 4; }, 10000);
         ::setrlimit(RLIMIT_FSIZE, &old);
         QVERIFY(all);
         QCOMPARE(bytes_of(m->store().recv_path()), before);
+        QCOMPARE(bytes_of(log), log_before);
         QCOMPARE(notices.size(), 1);
         QVERIFY(notices[0][0].toString().contains(u"recv.txt"_s));
+        QVERIFY(notices[0][0].toString().contains(u"kept in memory"_s));
+        QCOMPARE(unsaved.last()[0].toInt(), 3);
         QCOMPARE(m->store().List1().size(), 4);
+
         cwtest::raw_send(kPeer, kMe, 6713, message(u"after"_s), this);
         QVERIFY(arrived.wait());
-        QCOMPARE(bytes_of(m->store().recv_path()), before + cw::to_cp949(m->store().List1().last()) + '\r');
+        QCOMPARE(*cw::read_lines(m->store().recv_path()), m->store().List1());
+        QCOMPARE(m->store().List1().size(), 5);
+        const QByteArray logged = bytes_of(log);
+        QVERIFY(logged.startsWith(log_before));
+        qsizetype at = log_before.size();
+        for (const QString& body : {u"held 0 "_s, u"held 1 "_s, u"held 2 "_s, u"after"_s}) {
+            at = logged.indexOf(cw::to_cp949(body), at);
+            QVERIFY2(at > 0, qPrintable(body));
+        }
+        QCOMPARE(unsaved.last()[0].toInt(), 0);
         QCOMPARE(notices.size(), 1);
     }
 

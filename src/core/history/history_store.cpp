@@ -8,16 +8,50 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <zlib.h>
 
 using namespace Qt::StringLiterals;
 
 namespace cw {
 namespace {
 
-// 2: persons.last_id. 3: epoch. Version 2 gains its epoch in place; a file of any other version
-// is moved aside and built again.
-constexpr int kSchemaVersion = 3;
+// 2: persons.last_id. 3: epoch. 4: files.mtime and files.crc. Versions 2 and 3 gain what they
+// lack in place; a file of any other version, or with tables of another layout, is moved aside
+// and built again.
+constexpr int kSchemaVersion = 4;
+
+// The columns each version's tables must have, in order.
+QList<QPair<QString, QStringList>> expected_tables(int version) {
+    QList<QPair<QString, QStringList>> t = {
+        {u"entries"_s,
+         {u"id"_s, u"day"_s, u"at"_s, u"sent"_s, u"sender"_s, u"people"_s, u"attachment"_s, u"body"_s, u"result"_s}},
+        {u"people"_s, {u"person"_s, u"day"_s, u"entry"_s}},
+        {u"persons"_s, {u"person"_s, u"n"_s, u"last"_s, u"last_id"_s}},
+        {u"files"_s,
+         version >= 4 ? QStringList{u"day"_s, u"size"_s, u"mtime"_s, u"crc"_s} : QStringList{u"day"_s, u"size"_s}},
+    };
+    if (version >= 3)
+        t.append({u"epoch"_s, {u"n"_s}});
+    return t;
+}
+
+// Modification time in nanoseconds, 0 when the file cannot be asked.
+qint64 mtime_ns(const struct stat& st) {
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+quint32 crc_of(QByteArrayView bytes, quint32 crc = 0) {
+    // zlib takes lengths as uInt: a log of 4 GiB or more is taken in pieces.
+    constexpr qsizetype kPiece = 1 << 30;
+    for (qsizetype at = 0; at < bytes.size(); at += kPiece) {
+        const qsizetype n = std::min(kPiece, bytes.size() - at);
+        crc = quint32(::crc32(crc, reinterpret_cast<const Bytef*>(bytes.data() + at), uInt(n)));
+    }
+    return crc;
+}
 
 QAtomicInt g_connections;
 
@@ -75,9 +109,25 @@ bool HistoryStore::check() const {
     if (!q.exec(u"PRAGMA user_version"_s) || !q.next())
         return false;
     const int version = q.value(0).toInt();
-    if (version == 0) // a file that never got its tables: made here, or left half made
-        return true;
-    return version == kSchemaVersion || version == 2;
+    q.finish();
+    if (version == 0) {
+        // A file that never got its tables (made here, or left half made: they come in one
+        // transaction with the version); tables of someone else's would stay in the way.
+        return q.exec(u"SELECT COUNT(*) FROM sqlite_master"_s) && q.next() && q.value(0).toInt() == 0;
+    }
+    if (version != kSchemaVersion && version != 2 && version != 3)
+        return false;
+    // The version number alone is no proof: a file of another program may carry the same one.
+    for (const auto& [table, columns] : expected_tables(version)) {
+        if (!q.exec(u"PRAGMA table_info(%1)"_s.arg(table)))
+            return false;
+        QStringList found;
+        while (q.next())
+            found.append(q.value(1).toString());
+        if (found != columns)
+            return false;
+    }
+    return true;
 }
 
 void HistoryStore::move_aside() {
@@ -137,7 +187,15 @@ bool HistoryStore::create_schema() {
         m_full_text = q.exec(u"SELECT 1 FROM sqlite_master WHERE name = 'msg_fts'"_s) && q.next();
         return true;
     }
-    const QStringList tables = {
+    const int version = q.value(0).toInt();
+    q.finish();
+    QStringList tables;
+    if (version == 2 || version == 3) {
+        // The log checks come with the next sync: until then the index trusts what it read.
+        tables << u"ALTER TABLE files ADD COLUMN mtime INTEGER NOT NULL DEFAULT 0"_s
+               << u"ALTER TABLE files ADD COLUMN crc INTEGER"_s;
+    }
+    tables += QStringList{
         u"CREATE TABLE IF NOT EXISTS entries(id INTEGER PRIMARY KEY, day INTEGER NOT NULL, at TEXT NOT NULL,"
         " sent INTEGER NOT NULL, sender TEXT, people TEXT, attachment TEXT, body TEXT, result TEXT)"_s,
         u"CREATE INDEX IF NOT EXISTS entries_day ON entries(day, id)"_s,
@@ -146,7 +204,10 @@ bool HistoryStore::create_schema() {
         u"CREATE TABLE IF NOT EXISTS persons(person TEXT PRIMARY KEY, n INTEGER NOT NULL, last TEXT NOT NULL,"
         " last_id INTEGER NOT NULL)"_s,
         // Bytes of each day's log already read: the index follows a log by reading on from there.
-        u"CREATE TABLE IF NOT EXISTS files(day INTEGER PRIMARY KEY, size INTEGER NOT NULL)"_s,
+        // The log's modification time when it was read and the CRC-32 of the bytes read tell an
+        // edit in place (same size) from a log left alone.
+        u"CREATE TABLE IF NOT EXISTS files(day INTEGER PRIMARY KEY, size INTEGER NOT NULL,"
+        " mtime INTEGER NOT NULL DEFAULT 0, crc INTEGER)"_s,
         // Counts removals of entries: a reader's copy of the text (TextScan) made under another
         // epoch is stale, while one of the same epoch only lacks the entries added since.
         u"CREATE TABLE IF NOT EXISTS epoch(n INTEGER NOT NULL)"_s,
@@ -195,17 +256,30 @@ bool HistoryStore::drop_day(int day) {
                   " FROM people p JOIN entries e ON e.id = p.entry GROUP BY p.person"_s);
 }
 
-int HistoryStore::read_log(const QDate& day, qint64 from) {
-    QFile f(m_data_dir + u"/log/"_s + day.toString(u"yyyyMMdd"_s) + u".txt"_s);
-    if (!f.open(QIODevice::ReadOnly) || (from > 0 && !f.seek(from)))
+QString HistoryStore::log_file(const QDate& day) const {
+    return m_data_dir + u"/log/"_s + day.toString(u"yyyyMMdd"_s) + u".txt"_s;
+}
+
+int HistoryStore::read_log(const QDate& day, qint64 from, std::optional<quint32> crc_before) {
+    QFile f(log_file(day));
+    // Without the check of what comes before, that part is read too, for the check alone.
+    const qint64 start = crc_before ? from : 0;
+    if (!f.open(QIODevice::ReadOnly) || (start > 0 && !f.seek(start)))
         return 0;
     // An entry has no end mark: one read while it was being appended would be taken as whole
     // and the rest of it lost. Appends hold the file's lock, so under it the log is all whole
     // entries, and what was appended since the caller looked is as good to read now.
     while (::flock(f.handle(), LOCK_SH) != 0 && errno == EINTR) {
     }
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes = f.readAll();
+    struct stat st {};
+    const qint64 mtime = ::fstat(f.handle(), &st) == 0 ? mtime_ns(st) : 0;
     ::flock(f.handle(), LOCK_UN);
+    if (bytes.size() < from - start)
+        return 0;
+    const quint32 crc = crc_of(bytes, crc_before.value_or(0));
+    if (!crc_before)
+        bytes.remove(0, from);
     const QList<LogEntry> entries = parse_log(bytes, day, from);
     const int dn = day_number(day);
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -251,9 +325,11 @@ int HistoryStore::read_log(const QDate& day, qint64 from) {
         }
     }
     // What was read up to the last whole entry; the rest is read with what follows it.
-    file.prepare(u"INSERT OR REPLACE INTO files(day, size) VALUES(?, ?)"_s);
+    file.prepare(u"INSERT OR REPLACE INTO files(day, size, mtime, crc) VALUES(?, ?, ?, ?)"_s);
     file.addBindValue(dn);
     file.addBindValue(from + bytes.size());
+    file.addBindValue(mtime);
+    file.addBindValue(qint64(crc));
     return file.exec() ? int(entries.size()) : -1;
 }
 
@@ -276,18 +352,23 @@ int HistoryStore::index_locked(const QList<QPair<QDate, qint64>>& logged) {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     int added = 0;
     QSqlQuery q(db);
-    q.prepare(u"SELECT size FROM files WHERE day = ?"_s);
+    q.prepare(u"SELECT size, crc FROM files WHERE day = ?"_s);
     for (const auto& [day, end] : logged) {
         q.addBindValue(day_number(day));
         if (!q.exec())
             return -1;
         const bool seen = q.next();
         const qint64 known = seen ? q.value(0).toLongLong() : 0;
+        std::optional<quint32> crc = quint32(0);
+        if (seen && q.value(1).isNull())
+            crc.reset();
+        else if (seen)
+            crc = quint32(q.value(1).toLongLong());
         q.finish();
         // Already read (a sync got there first); a file cut short is sync()'s to find.
         if (seen && end <= known)
             continue;
-        const int n = read_log(day, known);
+        const int n = read_log(day, known, crc);
         if (n < 0)
             return -1;
         added += n;
@@ -299,38 +380,70 @@ int HistoryStore::sync() {
     if (!m_open)
         return -1;
     QList<QPair<QDate, qint64>> logged;
+    QHash<int, QPair<qint64, qint64>> on_disk; // day -> size, modification time
     const QFileInfoList files = QDir(m_data_dir + u"/log"_s).entryInfoList({u"*.txt"_s}, QDir::Files, QDir::Name);
     for (const QFileInfo& fi : files) {
         const QDate day = log_file_day(fi.fileName());
-        if (day.isValid())
-            logged.append({day, fi.size()});
+        struct stat st {};
+        if (!day.isValid() || ::stat(QFile::encodeName(fi.filePath()).constData(), &st) != 0)
+            continue;
+        logged.append({day, qint64(st.st_size)});
+        on_disk.insert(day_number(day), {qint64(st.st_size), mtime_ns(st)});
     }
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!begin(db))
         return -1;
     QSqlQuery q(db);
-    QHash<int, qint64> known;
-    if (!q.exec(u"SELECT day, size FROM files"_s)) {
+    struct Known {
+        qint64 size;
+        qint64 mtime;
+        std::optional<quint32> crc;
+    };
+    QHash<int, Known> known;
+    if (!q.exec(u"SELECT day, size, mtime, crc FROM files"_s)) {
         rollback(db);
         return -1;
     }
     while (q.next())
-        known.insert(q.value(0).toInt(), q.value(1).toLongLong());
+        known.insert(q.value(0).toInt(),
+                     {q.value(1).toLongLong(), q.value(2).toLongLong(),
+                      q.value(3).isNull() ? std::nullopt : std::optional<quint32>(quint32(q.value(3).toLongLong()))});
     q.finish();
-    QHash<int, qint64> sizes;
-    for (const auto& [day, size] : logged)
-        sizes.insert(day_number(day), size);
-    for (auto it = known.cbegin(); it != known.cend(); ++it) {
-        // A log removed, cut short or replaced by a smaller one: its entries go, and it is read again.
-        if (sizes.value(it.key(), -1) >= it.value())
+    for (auto it = known.begin(); it != known.end();) {
+        const auto [size, mtime] = on_disk.value(it.key(), {-1, 0});
+        bool stale = size < it->size; // removed, cut short or replaced by a smaller one
+        if (!stale && mtime != it->mtime) {
+            // Written since it was read: appended to, or edited in place. What was read must
+            // still be there as it was.
+            const std::optional<quint32> crc = range_crc(it.key(), it->size);
+            stale = !crc || (it->crc && *it->crc != *crc);
+            if (!stale) {
+                q.prepare(u"UPDATE files SET mtime = ?, crc = ? WHERE day = ?"_s);
+                q.addBindValue(size == it->size ? mtime : it->mtime);
+                q.addBindValue(qint64(*crc));
+                q.addBindValue(it.key());
+                if (!q.exec()) {
+                    rollback(db);
+                    return -1;
+                }
+            }
+        }
+        if (!stale) {
+            ++it;
             continue;
+        }
+        // Its entries go, and it is read again from the start.
         if (!drop_day(it.key())) {
             rollback(db);
             return -1;
         }
+        it = known.erase(it);
     }
     logged.erase(std::remove_if(logged.begin(), logged.end(),
-                                [&](const auto& l) { return known.value(day_number(l.first), -1) == l.second; }),
+                                [&](const auto& l) {
+                                    const auto k = known.constFind(day_number(l.first));
+                                    return k != known.cend() && k->size == l.second;
+                                }),
                  logged.end());
     const int added = index_locked(logged);
     m_scan_seen = -1;
@@ -339,6 +452,19 @@ int HistoryStore::sync() {
         return -1;
     }
     return commit(db) ? added : -1;
+}
+
+std::optional<quint32> HistoryStore::range_crc(int day, qint64 size) const {
+    QFile f(log_file(QDate(day / 10000, day / 100 % 100, day % 100)));
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    while (::flock(f.handle(), LOCK_SH) != 0 && errno == EINTR) {
+    }
+    const QByteArray bytes = f.read(size);
+    ::flock(f.handle(), LOCK_UN);
+    if (bytes.size() != size)
+        return std::nullopt;
+    return crc_of(bytes);
 }
 
 int HistoryStore::rebuild() {

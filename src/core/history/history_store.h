@@ -12,6 +12,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace cw {
@@ -68,8 +69,9 @@ public:
     QString path() const;
 
     // Brings the index up to the log folder: new days and grown files are read from where the
-    // index left them, shorter or replaced files are read again, removed ones are dropped.
-    // Returns the number of entries added, -1 on a database error.
+    // index left them, shorter or replaced files are read again, removed ones are dropped; a
+    // file written since it was read whose read part changed (an edit in place, even of the same
+    // size) is read again. Returns the number of entries added, -1 on a database error.
     int sync();
     // Reads the log of each day up to the given byte length (what was logged so far), in one
     // transaction. Returns the entries added, -1 on a database error.
@@ -104,7 +106,12 @@ private:
     void move_aside();
     int index_locked(const QList<QPair<QDate, qint64>>& logged);
     // Reads a day's log on from byte `from` to its end.
-    int read_log(const QDate& day, qint64 from);
+    // crc_before: the CRC-32 of the log's first `from` bytes, unknown in an index of an earlier
+    // layout (then those bytes are read again for it).
+    int read_log(const QDate& day, qint64 from, std::optional<quint32> crc_before);
+    QString log_file(const QDate& day) const;
+    // The CRC-32 of a day's log's first `size` bytes, nothing when it has fewer.
+    std::optional<quint32> range_crc(int day, qint64 size) const;
     bool drop_day(int day);
     // " FROM ... WHERE ..." of a query; m_order gets its ORDER BY columns.
     QString where(const HistoryQuery& query, QVariantList* values, bool descending = false) const;

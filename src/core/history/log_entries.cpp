@@ -1,5 +1,6 @@
 #include "history/log_entries.h"
 
+#include "messaging/daily_log.h"
 #include "messaging/message_text.h"
 #include "text/cp949.h"
 #include "text/text_file.h"
@@ -83,6 +84,9 @@ LogEntry take_apart(QStringList lines, const QDate& day, qint64 offset) {
     LogEntry e;
     e.offset = offset;
     const QString heading = lines.isEmpty() ? QString() : lines.takeFirst().mid(1);
+    // The writer moved lines that looked like a rule or heading one space in.
+    for (QString& line : lines)
+        line = unguard_log_line(line);
     while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     // A language file of its own names the headings differently: a sent entry is told by its

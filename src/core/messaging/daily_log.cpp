@@ -16,14 +16,50 @@ QString heading(int entry) {
     return u"\r\n"_s + QString(62, u'=') + u"\r\n"_s + u'●' + L(0, entry) + u"\r\n"_s;
 }
 
+bool looks_like_entry_line(QStringView line) {
+    while (line.startsWith(u' '))
+        line = line.sliced(1);
+    if (line.startsWith(QString(62, u'=')))
+        return true;
+    if (!line.startsWith(u'●'))
+        return false;
+    const QStringView name = line.sliced(1);
+    return name == u"Sent" || name == u"Received" || name == u"보낸 메시지" || name == u"받은 메시지" ||
+           name == L(0, 6) || name == L(0, 58);
+}
+
+// Lines are told apart at every CR and LF, as the reader does: a lone one inside a line counts.
+QString guarded(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
+            ++end;
+        const QStringView line = QStringView(text).sliced(start, end - start);
+        if (looks_like_entry_line(line))
+            out += u' ';
+        out += line;
+        if (end < text.size())
+            out += text[end];
+        start = end + 1;
+    }
+    return out;
+}
+
 } // namespace
 
+QString unguard_log_line(const QString& line) {
+    return line.startsWith(u' ') && looks_like_entry_line(line) ? line.sliced(1) : line;
+}
+
 QByteArray received_log_entry(const QStringList& message_lines) {
-    return to_cp949(heading(6) + join_lines_crlf(message_lines) + u"\r\n"_s);
+    return to_cp949(heading(6) + guarded(join_lines_crlf(message_lines)) + u"\r\n"_s);
 }
 
 QByteArray sent_log_entry(const QString& message_text, const QStringList& reached_names, bool file_attached) {
-    QString s = heading(58) + join_lines_crlf(split_lines(message_text)) + u"\r\n"_s;
+    QString s = heading(58) + guarded(join_lines_crlf(split_lines(message_text))) + u"\r\n"_s;
     s += u'*' + L(0, 59) + u'-' + L(0, 57) + u':';
     for (const QString& name : reached_names)
         s += name + u',';

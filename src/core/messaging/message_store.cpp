@@ -41,19 +41,25 @@ void MessageStore::load() {
     sent_index = int(m_list2.size()) - 1;
 }
 
-bool MessageStore::add_received(const QString& stored, int max_msg, int new_msg_count) {
+bool MessageStore::add_received(const QString& stored, int max_msg, int new_msg_count, int slack) {
     max_msg = std::max(max_msg, 1); // a trim never empties the store
     bool ok = false;
     m_list1.append(stored);
-    if (m_list1.size() > max_msg && max_msg > new_msg_count) {
-        while (m_list1.size() > max_msg && !m_list1.isEmpty())
-            m_list1.removeFirst();
-        ok = save_recv_file();
-    } else {
+    if (m_list1.size() > max_msg + std::max(slack, 0) && max_msg > new_msg_count)
+        ok = trim_received(max_msg, new_msg_count);
+    else
         ok = append_line(recv_path(), stored);
-    }
     recv_index = int(m_list1.size()) - 1;
     return ok;
+}
+
+bool MessageStore::trim_received(int max_msg, int new_msg_count) {
+    max_msg = std::max(max_msg, 1);
+    if (m_list1.size() <= max_msg || max_msg <= new_msg_count)
+        return true;
+    m_list1.remove(0, m_list1.size() - max_msg);
+    recv_index = int(m_list1.size()) - 1;
+    return save_recv_file();
 }
 
 bool MessageStore::add_sent(const QString& stored, int max_msg) {

@@ -22,7 +22,12 @@ public:
     // Adds a received line. Trims to max_msg (rewriting recv.txt) unless more unread messages than
     // max_msg are waiting; otherwise appends the line and CR to recv.txt. A max_msg below 1 counts
     // as 1. False when the file could not be written (the line is kept in the list all the same).
-    bool add_received(const QString& stored, int max_msg, int new_msg_count);
+    // slack: how far past max_msg the list may grow before that trim (one rewrite for many
+    // arrivals; trim_received() finishes the job later).
+    bool add_received(const QString& stored, int max_msg, int new_msg_count, int slack = 0);
+    // Trims to max_msg now when the list is longer and the unread ones allow it, rewriting
+    // recv.txt. True when nothing had to be written or the rewrite succeeded.
+    bool trim_received(int max_msg, int new_msg_count);
     // Adds a sent line, trimming to max_msg (rewriting send.txt) or appending to send.txt.
     bool add_sent(const QString& stored, int max_msg);
 

@@ -1,8 +1,11 @@
 #include "settings/paths.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -12,12 +15,48 @@ QString default_data_dir() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/chimewick"_s;
 }
 
-bool enter_data_dir(const QString& dir, QString* error) {
+namespace {
+
+// 1 when the entry lost rights, 0 when it had none to lose, -1 when it cannot be read.
+int tighten(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0)
+        return -1;
+    if (S_ISLNK(st.st_mode) || (st.st_mode & 077) == 0)
+        return 0;
+    return ::chmod(name.constData(), st.st_mode & 07700) == 0 ? 1 : 0;
+}
+
+} // namespace
+
+int make_private(const QString& dir) {
+    const QString home = QDir::cleanPath(QDir::homePath());
+    const QString own = QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
+    if (own == home || home.startsWith(own == u"/" ? own : own + u'/'))
+        return 0;
+    int changed = tighten(own);
+    if (changed < 0)
+        return -1;
+    QDirIterator it(own, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        changed += std::max(0, tighten(it.next()));
+    return changed;
+}
+
+bool enter_data_dir(const QString& dir, QString* error, QString* notice) {
+    ::umask(077);
     if (!QDir().mkpath(dir)) {
         if (error)
             *error = u"cannot create the data folder %1"_s.arg(dir);
         return false;
     }
+    const int tightened = make_private(dir);
+    if (tightened > 0 && notice)
+        *notice =
+            u"the data folder %1 could be read by other users: %2 of its entries are now yours only"_s.arg(dir).arg(
+                tightened);
     if (!QDir::setCurrent(dir)) {
         if (error)
             *error = u"cannot enter the data folder %1"_s.arg(dir);

@@ -8,9 +8,17 @@ namespace cw {
 // $XDG_DATA_HOME/chimewick (usually ~/.local/share/chimewick).
 QString default_data_dir();
 
-// Creates the folder when missing and makes it the working folder, so relative names of the
-// program's files resolve inside it. Returns false with a reason when that is not possible.
-bool enter_data_dir(const QString& dir, QString* error);
+// Creates the folder when missing (the owner's only) and makes it the working folder, so relative
+// names of the program's files resolve inside it. Returns false with a reason when that is not
+// possible. From here on the process creates files and folders for its owner only (umask 077):
+// the messages, logs, history and received files are private. A folder others could read is
+// tightened and *notice says so (once: the next start finds nothing to tighten).
+bool enter_data_dir(const QString& dir, QString* error, QString* notice = nullptr);
+
+// Takes the group's and others' rights off the folder and everything in it (links are left as they
+// are, and not followed). Returns how many entries changed, -1 when the folder cannot be read.
+// The home folder and the folders above it are left alone: a data folder is a folder of its own.
+int make_private(const QString& dir);
 
 // The folders that stand for the program's folder when looking for a shipped file, in order: the
 // data folder (the working folder), the installed share folder, the source tree's data/.

@@ -112,7 +112,7 @@ bool write_bytes_atomic(const QString& path, const QByteArray& bytes) {
     // Held while the file is written, so a start-up clean-up can tell a live one from a leftover.
     ::flock(fd, LOCK_EX);
     struct stat old {};
-    const mode_t mode = ::stat(target.constData(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    const mode_t mode = ::stat(target.constData(), &old) == 0 ? (old.st_mode & 07777) : 0600;
     bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, bytes) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temp.constData(), target.constData()) == 0;
@@ -148,7 +148,7 @@ bool write_lines(const QString& path, const QStringList& lines) {
 }
 
 bool append_bytes(const QString& path, const QByteArray& bytes) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     // Readers that take a shared lock (the history index) never see half of an append.
