@@ -54,9 +54,12 @@ public:
         qDBusRegisterMetaType<TestShortcut>();
         qDBusRegisterMetaType<QList<TestShortcut>>();
         QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"portal"_s);
+        m_started = true;
         return bus.registerVirtualObject(kPath, this, QDBusConnection::SubPath) && bus.registerService(kService);
     }
     ~FakePortal() override {
+        if (!m_started)
+            return;
         QDBusConnection bus(u"portal"_s);
         bus.unregisterService(kService);
         bus.unregisterObject(kPath, QDBusConnection::UnregisterTree);
@@ -112,6 +115,7 @@ public:
     }
 
 private:
+    bool m_started = false;
     void respond(const QString& request, uint code, const QVariantMap& results) {
         QTimer::singleShot(0, [request, code, results] {
             QDBusMessage s = QDBusMessage::createSignal(request, u"org.freedesktop.portal.Request"_s, u"Response"_s);
