@@ -37,6 +37,7 @@ Tools (options before the tool name):
                               where the desktop has no global hot key)
   lunar YYYY-MM-DD            the lunar date of a day
   lunar FROM TO               the lunar date of every day from FROM to TO
+                              (at most 3660 days)
   solar Y M D [--leap]        the solar date of a lunar date
   today [--date YYYY-MM-DD]   what the today window shows for the day
   holidays YEAR               the year's official public holidays

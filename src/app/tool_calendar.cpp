@@ -26,6 +26,8 @@ int usage(QTextStream& err, const QString& problem) {
     return 2;
 }
 
+constexpr int kMaxLunarRangeDays = 3660;
+
 std::optional<Moment> parse_date(const QString& text) {
     static const QRegularExpression form(u"^(\\d{4})-(\\d{2})-(\\d{2})$"_s);
     const QRegularExpressionMatch m = form.match(text);
@@ -54,6 +56,10 @@ int run_lunar(const QStringList& args, QTextStream& out, QTextStream& err) {
         return usage(err, u"not a date: %1"_s.arg(!from ? args[1] : args[2]));
     if (days_between(*to, *from) < 0)
         return usage(err, u"%1 comes before %2"_s.arg(args[2], args[1]));
+    // Each day costs the engine about a millisecond: two centuries took over a minute.
+    if (days_between(*to, *from) >= kMaxLunarRangeDays)
+        return usage(err,
+                     u"a range covers at most %1 days (about ten years); split a longer one"_s.arg(kMaxLunarRangeDays));
     if (args.size() == 2) {
         out << lunar_text(solar_to_lunar(*from)) << u'\n';
         return 0;
@@ -130,10 +136,15 @@ int run_today(const QStringList& args, QTextStream& out, QTextStream& err, const
                   system_language());
     const TodayInfo info =
         today_info(data_dir, lang_name, date, QLocale::system(), words.entry(0, 71), words.entry(0, 72), false);
+    // The window shows the notes of damaged rows among the day's lines; here they are errors,
+    // after the day as the rows that could be read give it.
+    const QStringList lines = info.lines.mid(0, info.lines.size() - info.errors.size());
     out << printable(info.heading) << u'\n';
-    for (const QString& line : info.lines)
+    for (const QString& line : lines)
         out << printable(line) << u'\n';
-    return 0;
+    for (const DiaryReadError& e : info.errors)
+        err << u"chimewick today: "_s << printable(e.message()) << u'\n';
+    return info.errors.isEmpty() ? 0 : 1;
 }
 
 int run_holidays(const QStringList& args, QTextStream& out, QTextStream& err) {

@@ -61,6 +61,10 @@ private Q_SLOTS:
         QTest::newRow("lunar: short form") << QStringList{u"lunar"_s, u"2021-2-1"_s} << 2 << QString() << usage;
         QTest::newRow("lunar: range backwards")
             << QStringList{u"lunar"_s, u"2021-02-13"_s, u"2021-02-10"_s} << 2 << QString() << usage;
+        QTest::newRow("lunar: range of two centuries") << QStringList{u"lunar"_s, u"1900-01-01"_s, u"2099-12-31"_s} << 2
+                                                       << QString() << u"a range covers at most 3660 days"_s;
+        QTest::newRow("lunar: range one day too long") << QStringList{u"lunar"_s, u"2021-01-01"_s, u"2031-01-09"_s} << 2
+                                                       << QString() << u"a range covers at most 3660 days"_s;
         QTest::newRow("solar: missing day") << QStringList{u"solar"_s, u"2021"_s, u"1"_s} << 2 << QString() << usage;
         QTest::newRow("solar: month 13") << QStringList{u"solar"_s, u"2021"_s, u"13"_s, u"1"_s} << 2 << QString()
                                          << usage;
@@ -162,13 +166,25 @@ private Q_SLOTS:
                                                          "solar;12;25;Later;1;\r\n");
         QString out, err;
         QTextStream o(&out), e(&err);
-        QCOMPARE(cw::run_calendar_tool({u"today"_s, u"--date"_s, u"2021-12-25"_s}, o, e, dir.path()), 0);
+        // The day is printed from the rows that could be read; the damage goes to the error stream
+        // and the exit status says so, so a script sees it.
+        QCOMPARE(cw::run_calendar_tool({u"today"_s, u"--date"_s, u"2021-12-25"_s}, o, e, dir.path()), 1);
         o.flush();
-        // The rows before the bad one still count; the note names the file and the line.
-        QVERIFY2(out.startsWith(
-                     u"12/25 (Sat) (Lunar11/22)\nX-MAS\n기독탄신일\n**************\n'1x' is not a valid integer"_s),
-                 qPrintable(out));
-        QVERIFY2(out.contains(u"holiday.txt, line 2)"_s), qPrintable(out));
+        e.flush();
+        QCOMPARE(out, u"12/25 (Sat) (Lunar11/22)\nX-MAS\n기독탄신일\n**************\n"_s);
+        QVERIFY2(err.startsWith(u"chimewick today: '1x' is not a valid integer"_s), qPrintable(err));
+        QVERIFY2(err.contains(u"holiday.txt, line 2)"_s), qPrintable(err));
+    }
+
+    // The longest range allowed is printed whole, a line a day.
+    void longest_lunar_range() {
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        QCOMPARE(cw::run_calendar_tool({u"lunar"_s, u"2021-01-01"_s, u"2031-01-08"_s}, o, e), 0);
+        o.flush();
+        QCOMPARE(out.count(u'\n'), 3660);
+        QVERIFY(out.section(u'\n', -2, -2).startsWith(u"2031-01-08 "_s));
+        QVERIFY(err.isEmpty());
     }
 
     void other_names_are_not_calendar_tools() {
