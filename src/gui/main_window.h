@@ -353,6 +353,7 @@ private:
     bool m_directory_dirty = false;
     bool m_in_push_down = false;
     bool m_start_shown = false;
+    MidnightRefresh m_midnight;
     QWidget* m_viewer_strip = nullptr; // the viewer header's navigation group
     QWidget* m_viewer_tools = nullptr; // and its modes and tools, on a second row when narrow
     MessageStore* m_store = nullptr;

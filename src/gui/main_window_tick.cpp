@@ -110,7 +110,7 @@ void TForm1::Timer1Timer() {
     blink(second);
     if (alarm_check)
         alarm_check(marker, hour, minute, second);
-    if (marker == u"AM" && hour == 12 && minute == 0 && second == 0 && midnight_refresh)
+    if (m_midnight.due(now) && midnight_refresh)
         midnight_refresh();
 }
 

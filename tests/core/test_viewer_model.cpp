@@ -250,6 +250,36 @@ private Q_SLOTS:
         QCOMPARE(cw::startup_action(3, false), A::stay);
         QCOMPARE(cw::startup_action(2, true), A::hide_for_today_window);
     }
+
+    // Ticks as they come, each "HH:MM:SS" on its day (d0 or d1, the next day); the refreshes they
+    // give, by tick index.
+    void midnight_refresh_data() {
+        QTest::addColumn<QStringList>("ticks");
+        QTest::addColumn<QList<int>>("refreshes");
+        QTest::newRow("on second 0") << QStringList{u"d0 23:59:59"_s, u"d1 00:00:00"_s, u"d1 00:00:01"_s}
+                                     << QList<int>{1};
+        QTest::newRow("a clock jump past second 0")
+            << QStringList{u"d0 23:59:57"_s, u"d1 00:00:02"_s, u"d1 00:00:03"_s} << QList<int>{1};
+        QTest::newRow("a busy machine late by 40 s")
+            << QStringList{u"d0 23:59:58"_s, u"d1 00:00:40"_s} << QList<int>{1};
+        QTest::newRow("two ticks in the first minute refresh once")
+            << QStringList{u"d1 00:00:00"_s, u"d1 00:00:00"_s, u"d1 00:00:30"_s} << QList<int>{0};
+        QTest::newRow("past the first minute: none") << QStringList{u"d0 23:59:59"_s, u"d1 00:01:00"_s} << QList<int>{};
+        QTest::newRow("noon is no midnight") << QStringList{u"d0 12:00:00"_s} << QList<int>{};
+        QTest::newRow("the next day again") << QStringList{u"d0 00:00:05"_s, u"d1 00:00:05"_s} << QList<int>{0, 1};
+    }
+    void midnight_refresh() {
+        QFETCH(QStringList, ticks);
+        QFETCH(QList<int>, refreshes);
+        cw::MidnightRefresh refresh;
+        QList<int> got;
+        for (int i = 0; i < ticks.size(); ++i) {
+            const QDate day = QDate(2026, 12, 13).addDays(ticks[i].startsWith(u"d1") ? 1 : 0);
+            if (refresh.due(QDateTime(day, QTime::fromString(ticks[i].mid(3), u"HH:mm:ss"_s))))
+                got.append(i);
+        }
+        QCOMPARE(got, refreshes);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestViewerModel)

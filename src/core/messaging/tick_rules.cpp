@@ -33,4 +33,12 @@ StartupAction startup_action(int startup, bool today_window_open) {
     }
 }
 
+bool MidnightRefresh::due(const QDateTime& now) {
+    const QTime t = now.time();
+    if (t.hour() != 0 || t.minute() != 0 || m_done == now.date())
+        return false;
+    m_done = now.date();
+    return true;
+}
+
 } // namespace cw
