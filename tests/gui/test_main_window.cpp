@@ -348,6 +348,14 @@ private Q_SLOTS:
         QCOMPARE(m_form->StatusBar1->panelText(2), u"12/13(Sun) PM12:00:00"_s);
         QCOMPARE(midnights, 1);
         QCOMPARE(alarms, (QStringList{u"AM 12:0:0"_s, u"PM 12:0:0"_s}));
+        // A tick that misses second 0 of the next midnight still greets the new day, once.
+        clock.set(QDateTime(QDate(2026, 12, 13), QTime(23, 59, 57)));
+        m_form->Timer1Timer();
+        clock.set(QDateTime(QDate(2026, 12, 14), QTime(0, 0, 2)));
+        m_form->Timer1Timer();
+        clock.set(QDateTime(QDate(2026, 12, 14), QTime(0, 0, 3)));
+        m_form->Timer1Timer();
+        QCOMPARE(midnights, 2);
         cw::Clock::install(nullptr);
     }
 
