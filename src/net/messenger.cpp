@@ -646,9 +646,10 @@ void Messenger::finish_send() {
                    m_store->send_path());
         outcome.all_failed = reached == 0;
         Q_EMIT counters_changed();
+        // A send refused for want of recipients sent nothing: the log records no "success" for it.
+        log_entry(Clock::current().date(),
+                  sent_log_entry(job->last_text, job->reached_names, !job->attach_path.isEmpty()));
     }
-    const QDate today = Clock::current().date();
-    log_entry(today, sent_log_entry(job->last_text, job->reached_names, !job->attach_path.isEmpty()));
     m_last_result_line = split_lines(m_result_text).value(0);
     outcome.result_line = m_last_result_line;
     if (!job->attach_path.isEmpty()) {

@@ -114,7 +114,8 @@ private Q_SLOTS:
         QCOMPARE(notice[0][0].toString(), u"No recipient is selected"_s);
         QCOMPARE(status.last()[0].toString(), u"Connection status"_s);
         QVERIFY(m->store().List2().isEmpty());
-        QVERIFY(bytes_of(cw::log_path(m_dir->path(), QDate(2024, 3, 15))).endsWith("*Result-Sending success:"));
+        // Nothing was sent, so nothing is logged (it showed in the history as an empty sent row).
+        QVERIFY(!QFile::exists(cw::log_path(m_dir->path(), QDate(2024, 3, 15))));
     }
 
     void long_text_goes_in_pieces() {
