@@ -182,6 +182,10 @@ void TForm1::send_action() {
     for (int i = 0; i < ListBox2->count(); ++i)
         recipients << ListBox2->item(i)->text();
     const QString attachment = attachment_path ? attachment_path() : QString();
+    // Ctrl+S in an empty box is more often a slip than a message; a file alone needs no text.
+    if (!recipients.isEmpty() && attachment.isEmpty() && Memo2->toPlainText().trimmed().isEmpty() &&
+        !Dialogs::ask_yes_no(this, own(Own::SendEmpty)))
+        return;
     if (!m_messenger->send_message(recipients, Memo2->toPlainText(), attachment) && !attachment.isEmpty() &&
         m_messenger->file_transfer_running())
         show_message(L(0, 76));

@@ -119,6 +119,25 @@ private Q_SLOTS:
         QVERIFY(!m_form->state().sent_view_fresh);
     }
 
+    // Ctrl+S in an empty compose box asks first; No sends nothing, Yes sends the empty message.
+    void empty_message_is_asked_about() {
+        peer_knows_me();
+        QSignalSpy arrived(m_peer.get(), &cw::Messenger::message_arrived);
+        QSignalSpy started(m_me.get(), &cw::Messenger::send_started);
+        m_form->ListBox2->addItem(u"Sales:Lee"_s);
+        m_form->Memo2->setPlainText(u" \n "_s);
+        cw::Dialogs::take_shown();
+        cw::Dialogs::queue_answers({u"no"_s});
+        QTest::keyClick(m_form->Memo2, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(cw::Dialogs::take_shown(), QStringList{u"The message is empty. Send it anyway?"_s});
+        QCOMPARE(started.size(), 0);
+        QCOMPARE(m_form->ListBox2->count(), 1);
+        cw::Dialogs::queue_answers({u"yes"_s});
+        m_form->BitBtn1->click();
+        QCOMPARE(cw::Dialogs::take_shown().size(), 1);
+        QTRY_COMPARE(arrived.size(), 1);
+    }
+
     // While a send runs, what it sends cannot change under it; afterwards the window is free again.
     void a_running_send_locks_what_it_sends() {
         peer_knows_me();

@@ -30,6 +30,7 @@ namespace cw {
     X(HotkeyUnavailable, "hotkey.unavailable",                                                                         \
       "No global hot key on this desktop: bind \"chimewick show\" to a key in the desktop's keyboard settings")        \
     X(HotkeyDescription, "hotkey.description", "Show the Chimewick II window")                                         \
+    X(SendEmpty, "send.empty", "The message is empty. Send it anyway?")                                                \
     X(CannotListen, "net.cannot_listen", "Cannot listen on port %1: %2")                                               \
     X(OwnAddress, "net.own_address", "IP %1")                                                                          \
     X(OwnAddressHint, "net.own_address.hint",                                                                          \
