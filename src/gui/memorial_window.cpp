@@ -142,6 +142,12 @@ void TForm8::load() {
 }
 
 void TForm8::add_row(bool with_flag) {
+    // memorial.txt separates its fields by ";": a name holding one would shift the row's fields,
+    // and the reader drops that row and every one after it.
+    if (Edit1->text().contains(u';')) {
+        Dialogs::inform(this, own(Own::MemorialSemicolon));
+        return;
+    }
     QString row = ComboBox1->currentText() + u';' + ComboBox2->currentText() + u';' + ComboBox3->currentText() + u';' +
                   Edit1->text() + u';';
     if (with_flag) {

@@ -404,6 +404,24 @@ private Q_SLOTS:
         QCOMPARE(cw::load_month_memos(dir(), 2021, 3).at(3), u"kept\r\n"_s);
     }
 
+    // A ";" in a memorial name would shift the row's fields and lose it and every later row on
+    // reading: it is refused where it is typed, by the add button and by Enter.
+    void memorial_name_with_a_semicolon_is_refused() {
+        m_form8->ListBox1->clear();
+        m_form8->Edit1->setText(u"A;B"_s);
+        cw::Dialogs::take_shown();
+        m_form8->BitBtn1->click();
+        QTest::keyClick(m_form8->Edit1, Qt::Key_Return);
+        QCOMPARE(cw::Dialogs::take_shown(),
+                 QStringList(2, u"A name cannot hold \";\": the diary file separates its fields by it."_s));
+        QCOMPARE(m_form8->ListBox1->count(), 0);
+        QCOMPARE(m_form8->Edit1->text(), u"A;B"_s); // kept, to be mended
+        m_form8->Edit1->setText(u"AB"_s);
+        m_form8->BitBtn1->click();
+        QCOMPARE(m_form8->ListBox1->count(), 1);
+        QVERIFY(m_form8->ListBox1->item(0)->text().contains(u";AB;"_s));
+    }
+
     void intro_button_opens_the_intro_window() {
         auto w = calendar();
         show_month(*w, 2021, 3);
