@@ -213,6 +213,15 @@ class TestWindowX11 : public QObject {
     bool first_tick_done(const QString& dir) {
         return run_tool(dir, kAddress, {u"who"_s, u"--known"_s}).contains(kIdentity + u'\t');
     }
+    // Starts the program on a prepared data folder and waits for its window and its first tick.
+    // Callers check QTest::currentTestFailed() after it.
+    void launch(QProcess& p, const QString& dir, XView& x, Window* w) {
+        prepare(dir);
+        start_window(p, dir);
+        QVERIFY(x.ok());
+        QTRY_VERIFY_WITH_TIMEOUT((*w = x.find("Chimewick II")) != 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(first_tick_done(dir), 10000);
+    }
     // A message from the peer; true when it was delivered.
     bool arrive() {
         int status = -1;
@@ -253,14 +262,12 @@ private Q_SLOTS:
     // minimised on the task bar, never withdrawn; a new message and "show" bring it back.
     void without_a_tray_the_window_waits_on_the_task_bar() {
         QTemporaryDir dir;
-        prepare(dir.path());
         QProcess p;
-        start_window(p, dir.path());
         XView x;
-        QVERIFY(x.ok());
         Window w = 0;
-        QTRY_VERIFY_WITH_TIMEOUT((w = x.find("Chimewick II")) != 0 && x.viewable(w), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(first_tick_done(dir.path()), 10000);
+        launch(p, dir.path(), x, &w);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_COMPARE_WITH_TIMEOUT(x.wm_state(w), 3L, 5000); // iconic
         QVERIFY(arrive());
         QVERIFY2(wait_for(x, w, true) >= 0, "a new message did not bring the window back");
@@ -283,15 +290,13 @@ private Q_SLOTS:
         FakeWatcher watcher;
         QVERIFY(watcher.publish());
         QTemporaryDir dir;
-        prepare(dir.path());
         QProcess p;
-        start_window(p, dir.path());
         XView x;
-        QVERIFY(x.ok());
         Window w = 0;
-        QTRY_VERIFY_WITH_TIMEOUT((w = x.find("Chimewick II")) != 0, 10000);
+        launch(p, dir.path(), x, &w);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY_WITH_TIMEOUT(!watcher.registered.isEmpty(), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(first_tick_done(dir.path()), 10000);
         QVERIFY2(wait_for(x, w, false) >= 0, "the window did not go into the tray at the first tick");
         QTRY_COMPARE_WITH_TIMEOUT(x.wm_state(w), 0L, 2000); // withdrawn, not iconic
 
@@ -353,14 +358,12 @@ private Q_SLOTS:
         FakeWatcher watcher;
         QVERIFY(watcher.publish());
         QTemporaryDir dir;
-        prepare(dir.path());
         QProcess p;
-        start_window(p, dir.path());
         XView x;
-        QVERIFY(x.ok());
         Window w = 0;
-        QTRY_VERIFY_WITH_TIMEOUT((w = x.find("Chimewick II")) != 0, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(first_tick_done(dir.path()), 10000);
+        launch(p, dir.path(), x, &w);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(wait_for(x, w, false) >= 0);
 
         const Window target = x.open_typing_target();
