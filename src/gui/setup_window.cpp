@@ -3,6 +3,7 @@
 #include "gui/address_chooser.h"
 #include "gui/attach_window.h"
 #include "gui/main_window.h"
+#include "gui/setup_password_page.h"
 #include "net/messenger.h"
 #include "platform/autostart.h"
 #include "platform/desktop.h"
@@ -12,7 +13,6 @@
 #include "settings/config_files.h"
 #include "settings/language_table.h"
 #include "settings/own_texts.h"
-#include "settings/password_file.h"
 #include "settings/paths.h"
 
 #include <QAction>
@@ -310,22 +310,9 @@ void TForm5::build_sound_page() {
 }
 
 void TForm5::build_password_page() {
-    TabSheet4 = named(new QWidget, "TabSheet4");
+    m_password = new SetupPasswordPage(m_dir);
+    TabSheet4 = m_password;
     PageControl1->addTab(TabSheet4, QString());
-    Label15 = label("Label15", TabSheet4);
-    Edit23 = named(new QLineEdit(TabSheet4), "Edit23");
-    Edit23->setEchoMode(QLineEdit::Password);
-    Button4 = named(new QPushButton(TabSheet4), "Button4");
-    PasswordState = label("PasswordState", TabSheet4);
-    PasswordState->setWordWrap(true);
-    auto* row = new QHBoxLayout;
-    row->addWidget(Label15);
-    row->addWidget(Edit23, 1);
-    row->addWidget(Button4);
-    auto* page = new QVBoxLayout(TabSheet4);
-    page->addLayout(row);
-    page->addWidget(PasswordState);
-    page->addStretch(1);
 }
 
 void TForm5::build_startup_page() {
@@ -395,19 +382,19 @@ void TForm5::dress() {
     const struct {
         QLabel* l;
         int index;
-    } labels[] = {{Label4, 7},   {Label5, 8},   {Label14, 9},  {Label3, 10},  {Label13, 11}, {Label1, 13},
-                  {Label2, 14},  {Label9, 23},  {Label16, 24}, {Label11, 25}, {Label12, 29}, {Label8, 30},
-                  {Label15, 34}, {Label10, 43}, {Label18, 45}, {Label19, 48}};
+    } labels[] = {{Label4, 7},   {Label5, 8},  {Label14, 9},  {Label3, 10},  {Label13, 11},
+                  {Label1, 13},  {Label2, 14}, {Label9, 23},  {Label16, 24}, {Label11, 25},
+                  {Label12, 29}, {Label8, 30}, {Label10, 43}, {Label18, 45}, {Label19, 48}};
     for (const auto& x : labels)
         x.l->setText(L(5, x.index));
     GroupBox3->setTitle(L(5, 12));
     const struct {
         QAbstractButton* b;
         int index;
-    } buttons[] = {{BitBtn3, 15},   {BitBtn5, 16},    {BitBtn4, 17},  {BitBtn6, 18}, {Button1, 19},
-                   {Button2, 20},   {Button3, 21},    {Button5, 22},  {BitBtn9, 26}, {CheckBox6, 27},
-                   {CheckBox7, 28}, {BitBtn7, 31},    {BitBtn8, 33},  {Button4, 35}, {CheckBox8, 41},
-                   {CheckBox9, 42}, {CheckBox10, 44}, {BitBtn11, 47}, {BitBtn1, 49}, {SpeedButton1, 32}};
+    } buttons[] = {{BitBtn3, 15},    {BitBtn5, 16},  {BitBtn4, 17}, {BitBtn6, 18},     {Button1, 19},
+                   {Button2, 20},    {Button3, 21},  {Button5, 22}, {BitBtn9, 26},     {CheckBox6, 27},
+                   {CheckBox7, 28},  {BitBtn7, 31},  {BitBtn8, 33}, {CheckBox8, 41},   {CheckBox9, 42},
+                   {CheckBox10, 44}, {BitBtn11, 47}, {BitBtn1, 49}, {SpeedButton1, 32}};
     for (const auto& x : buttons)
         x.b->setText(L(5, x.index));
     RadioGroup1->setTitle(L(5, 36));
@@ -421,7 +408,7 @@ void TForm5::dress() {
     const Own arrival[] = {Own::SetupArrivalBoth, Own::SetupArrivalPopup, Own::SetupArrivalDesktop};
     for (int i = 0; i < ArrivalNoticeBox->count() && i < 3; ++i)
         ArrivalNoticeBox->setItemText(i, own(arrival[i]));
-    show_password_state();
+    m_password->dress();
 }
 
 // ---------------------------------------------------------------- creation
@@ -583,8 +570,7 @@ void TForm5::refresh_on_show() {
     udp_port_changed = address_changed = false;
     list_size_changed = false;
     show_identity(m_form.Edit2->text());
-    Edit23->clear();
-    show_password_state();
+    m_password->refresh();
     read_networks_file(false);
     m_old_port = m_form.state().udp_port;
     Edit1->setText(m_form.state().down_dir);
@@ -754,40 +740,14 @@ void TForm5::clear_logs() {
         QFile::remove(f.absoluteFilePath());
 }
 
-// ---------------------------------------------------------------- password page
-
-// The stored password is a hash and is never shown: the page only says whether one is set.
-void TForm5::show_password_state() {
-    PasswordState->setText(password::is_set(password::file_path(m_dir))
-                               ? own(Own::SetupPasswordSet).arg(Button4->text())
-                               : own(Own::SetupPasswordNone));
-}
-
-void TForm5::set_password() {
-    const QString typed = Edit23->text();
-    // The confirmation counts the characters instead of showing them.
-    const QString shown = typed.isEmpty() ? own(Own::SetupPasswordRemoved) : QString(typed.size(), u'*');
-    if (!Dialogs::ask_yes_no(this, L(0, 69) + u'\n' + shown)) {
-        return;
-    }
-    Edit23->clear();
-    QString error;
-    const QString path = password::file_path(m_dir);
-    const bool ok = typed.isEmpty() ? password::remove(path, &error) : password::store(path, typed, &error);
-    if (!ok)
-        Dialogs::inform(this, error);
-    show_password_state();
-}
-
 void TForm5::done(int result) {
-    Edit23->clear(); // the typed password goes with the window
+    m_password->forget_typed(); // the typed password goes with the window
     QDialog::done(result);
 }
 
 // ---------------------------------------------------------------- the other pages
 
 void TForm5::connect_other_pages() {
-    connect(Button4, &QPushButton::clicked, this, &TForm5::set_password);
     connect(BitBtn11, &QPushButton::clicked, this, [this] {
         m_form.ensure_compose_windows();
         QString folder;

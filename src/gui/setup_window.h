@@ -23,6 +23,7 @@ namespace cw {
 
 class AddressChooser;
 class Messenger;
+class SetupPasswordPage;
 class TForm1;
 
 // The other-network entry box's text ("192.168.  1.xxx", blanks where digits are missing) as the
@@ -92,10 +93,6 @@ public:
     QToolButton *SpeedButton2, *SpeedButton3, *SpeedButton4, *SpeedButton1;
     QComboBox* ComboBox1;
     QPushButton *BitBtn7, *BitBtn8;
-    // Password
-    QLabel *Label15, *PasswordState;
-    QLineEdit* Edit23;
-    QPushButton* Button4;
     // Start-up, hot key, and this system's own desktop options
     QGroupBox* RadioGroup1;
     std::array<QRadioButton*, 3> RadioItems{};
@@ -141,8 +138,6 @@ private:
     void choose_colour(int which);
     void apply_scheme(int scheme);
     void clear_logs();
-    void show_password_state();
-    void set_password();
 
     void save_config();
     void save_colors();
@@ -151,6 +146,7 @@ private:
 
     TForm1& m_form;
     QString m_dir; // with a trailing "/"
+    SetupPasswordPage* m_password = nullptr;
     QButtonGroup* m_groups;
     QButtonGroup* m_startup;
     int m_old_port = 6711; // the port the leave datagram goes to after a group change

@@ -18,6 +18,14 @@ inline void quiet_gui() {
     cw::Dialogs::set_unattended(true);
 }
 
+// A control by its name, where its window keeps it private. Stops the test run when there is none.
+template <typename T> T* control(const QObject* window, const char* name) {
+    T* found = window->findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
 inline QStringList texts(const QListWidget* list) {
     QStringList out;
     for (int i = 0; i < list->count(); ++i)

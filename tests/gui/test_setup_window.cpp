@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -409,32 +410,35 @@ private Q_SLOTS:
     void password_page() {
         const QString file = cw::password::file_path(m_dir->path());
         cw::TForm5& s = make_setup();
+        auto* Edit23 = cwtest::control<QLineEdit>(&s, "Edit23");
+        auto* Button4 = cwtest::control<QPushButton>(&s, "Button4");
+        auto* PasswordState = cwtest::control<QLabel>(&s, "PasswordState");
         s.show();
-        QCOMPARE(s.PasswordState->text(), u"No password is set."_s);
-        s.Edit23->setText(u"비밀1"_s);
+        QCOMPARE(PasswordState->text(), u"No password is set."_s);
+        Edit23->setText(u"비밀1"_s);
         cw::Dialogs::queue_answers({u"no"_s});
-        s.Button4->click();
+        Button4->click();
         QVERIFY(!cw::password::is_set(file));
         cw::Dialogs::queue_answers({u"yes"_s});
-        s.Button4->click();
+        Button4->click();
         QCOMPARE(cw::Dialogs::take_shown(), (QStringList(2, u"Do you set the below password?\n***"_s)));
         QCOMPARE(cw::password::verify(file, u"비밀1"_s), cw::password::Check::Match);
-        QCOMPARE(s.Edit23->text(), QString());
-        QVERIFY(s.PasswordState->text().startsWith(u"A password is set."_s));
+        QCOMPARE(Edit23->text(), QString());
+        QVERIFY(PasswordState->text().startsWith(u"A password is set."_s));
         // Shown again: still empty, still saying so; Cancel leaves the password in place.
         s.BitBtn2->click();
         s.show();
-        QCOMPARE(s.Edit23->text(), QString());
-        QVERIFY(s.PasswordState->text().startsWith(u"A password is set."_s));
-        s.Edit23->setText(u"typed, then cancelled"_s);
+        QCOMPARE(Edit23->text(), QString());
+        QVERIFY(PasswordState->text().startsWith(u"A password is set."_s));
+        Edit23->setText(u"typed, then cancelled"_s);
         s.BitBtn2->click();
-        QCOMPARE(s.Edit23->text(), QString());
+        QCOMPARE(Edit23->text(), QString());
         QCOMPARE(cw::password::verify(file, u"비밀1"_s), cw::password::Check::Match);
         s.show();
         cw::Dialogs::queue_answers({u"yes"_s});
-        s.Button4->click();
+        Button4->click();
         QVERIFY(!cw::password::is_set(file));
-        QCOMPARE(s.PasswordState->text(), u"No password is set."_s);
+        QCOMPARE(PasswordState->text(), u"No password is set."_s);
     }
 
     // The window's own options follow the language: Korean from the shipped files, back to English
@@ -450,7 +454,7 @@ private Q_SLOTS:
         QCOMPARE(s.BitBtn2->text(), u"취소"_s);
         QCOMPARE(s.AutoStartBox->text(), u"로그인할 때 자동 실행"_s);
         QCOMPARE(s.ArrivalNoticeBox->itemText(1), u"팝업 창만"_s);
-        QCOMPARE(s.PasswordState->text(), u"설정된 암호가 없습니다."_s);
+        QCOMPARE(cwtest::control<QLabel>(&s, "PasswordState")->text(), u"설정된 암호가 없습니다."_s);
         s.ComboBox5->setCurrentText(u"default"_s);
         s.BitBtn1->click();
         QCOMPARE(s.BitBtn2->text(), u"Cancel"_s);
