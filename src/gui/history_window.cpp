@@ -1,5 +1,6 @@
 #include "gui/history_window.h"
 
+#include "background.h"
 #include "history/history_indexer.h"
 #include "history/unread_counts.h"
 #include "settings/language_table.h"
@@ -12,12 +13,10 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
-#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -240,24 +239,22 @@ void HistoryWindow::prepare_scan() {
         return;
     m_scan_loading = true;
     const int wanted = m_scan_wanted;
-    QPointer<HistoryWindow> self(this);
-    QThreadPool::globalInstance()->start([self, wanted, dir = m_data_dir] {
-        std::shared_ptr<TextScan> scan;
-        {
+    run_in_background(
+        this,
+        [dir = m_data_dir] {
+            std::shared_ptr<TextScan> scan;
             HistoryStore store(dir);
             if (store.open_to_read())
                 scan = store.load_scan();
-        }
-        QMetaObject::invokeMethod(qApp, [self, wanted, scan = std::move(scan)]() mutable {
-            if (!self)
-                return;
-            self->m_scan_loading = false;
-            if (self->m_scan_wanted == wanted)
-                self->m_store->adopt_scan(std::move(scan));
-            else if (self->isVisible())
-                self->prepare_scan(); // hidden and shown again meanwhile
+            return scan;
+        },
+        [this, wanted](std::shared_ptr<TextScan> scan) {
+            m_scan_loading = false;
+            if (m_scan_wanted == wanted)
+                m_store->adopt_scan(std::move(scan));
+            else if (isVisible())
+                prepare_scan(); // hidden and shown again meanwhile
         });
-    });
 }
 
 void HistoryWindow::follow(HistoryIndexer* indexer) {

@@ -1,94 +1,111 @@
 #include "history/history_indexer.h"
 
+#include "background.h"
 #include "history/history_store.h"
 
-#include <QHash>
-#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
+#include <algorithm>
 
 namespace cw {
 
-class HistoryIndexer::Worker : public QObject {
-public:
-    explicit Worker(const QString& data_dir) : m_data_dir(data_dir) {}
-
-    void start(HistoryIndexer* owner) {
-        m_store = std::make_unique<HistoryStore>(m_data_dir);
-        m_batch = new QTimer(this);
-        m_batch->setSingleShot(true);
-        m_batch->setInterval(20);
-        connect(m_batch, &QTimer::timeout, this, [this, owner] { flush(owner); });
-        const bool opened = m_store->open();
-        if (opened)
-            m_store->sync();
-        QMetaObject::invokeMethod(owner, [owner, anew = m_store->made_anew(), fts = m_store->full_text()] {
-            owner->m_ready = true;
-            Q_EMIT owner->synced(anew, fts);
-        });
-    }
-    void add(const QDate& day, qint64 size) {
-        qint64& known = m_pending[day];
-        known = qMax(known, size);
-        if (m_batch && !m_batch->isActive())
-            m_batch->start();
-    }
-    void flush(HistoryIndexer* owner) {
-        QList<QPair<QDate, qint64>> logged;
-        for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
-            logged.append({it.key(), it.value()});
-        m_pending.clear();
-        std::sort(logged.begin(), logged.end());
-        const int added = m_store->index_logs(logged);
-        if (added > 0 && owner)
-            QMetaObject::invokeMethod(owner, [owner, added] { Q_EMIT owner->updated(added); });
-    }
-    void rebuild(HistoryIndexer* owner) {
-        m_pending.clear();
-        if (!m_store->is_open() && !m_store->open())
-            return;
-        const int added = m_store->rebuild();
-        QMetaObject::invokeMethod(owner, [owner, added] { Q_EMIT owner->updated(added); });
-    }
-    void stop() {
-        delete m_batch;
-        m_batch = nullptr;
-        if (!m_pending.isEmpty())
-            flush(nullptr);
-        m_store.reset();
-    }
-
-private:
-    QString m_data_dir;
-    std::unique_ptr<HistoryStore> m_store;
-    QTimer* m_batch = nullptr;
-    QHash<QDate, qint64> m_pending;
+struct HistoryIndexer::Index {
+    std::unique_ptr<HistoryStore> store;
 };
 
+namespace {
+
+struct Opened {
+    bool made_anew = false;
+    bool full_text = false;
+};
+
+QList<QPair<QDate, qint64>> sorted(const QHash<QDate, qint64>& pending) {
+    QList<QPair<QDate, qint64>> logged;
+    for (auto it = pending.cbegin(); it != pending.cend(); ++it)
+        logged.append({it.key(), it.value()});
+    std::sort(logged.begin(), logged.end());
+    return logged;
+}
+
+} // namespace
+
 HistoryIndexer::HistoryIndexer(const QString& data_dir, QObject* parent)
-    : QObject(parent), m_data_dir(data_dir), m_thread(new QThread), m_worker(new Worker(data_dir)) {
-    m_thread->setObjectName(QStringLiteral("history index"));
-    m_worker->moveToThread(m_thread);
-    m_thread->start(QThread::LowPriority);
-    QMetaObject::invokeMethod(m_worker, [w = m_worker, this] { w->start(this); });
+    : QObject(parent), m_data_dir(data_dir), m_pool(new QThreadPool(this)), m_index(std::make_shared<Index>()),
+      m_batch(new QTimer(this)) {
+    // One thread, kept for the indexer's life: the work runs in order, and the store's
+    // connection is used on the thread that opened it.
+    m_pool->setObjectName(QStringLiteral("history index"));
+    m_pool->setMaxThreadCount(1);
+    m_pool->setExpiryTimeout(-1);
+    m_pool->setThreadPriority(QThread::LowPriority);
+    m_batch->setSingleShot(true);
+    m_batch->setInterval(20);
+    connect(m_batch, &QTimer::timeout, this, &HistoryIndexer::flush);
+    run_in_background(
+        this,
+        [index = m_index, dir = data_dir] {
+            index->store = std::make_unique<HistoryStore>(dir);
+            if (index->store->open())
+                index->store->sync();
+            return Opened{index->store->made_anew(), index->store->full_text()};
+        },
+        [this](const Opened& opened) {
+            m_ready = true;
+            Q_EMIT synced(opened.made_anew, opened.full_text);
+        },
+        m_pool);
 }
 
 HistoryIndexer::~HistoryIndexer() {
-    // The store's connection belongs to the worker's thread and is closed there; entries still
-    // waiting for their batch are read at the next start.
-    QMetaObject::invokeMethod(
-        m_worker, [w = m_worker] { w->stop(); }, Qt::BlockingQueuedConnection);
-    m_thread->quit();
-    m_thread->wait();
-    delete m_worker;
-    delete m_thread;
+    // The store's connection is closed on its own thread, after the entries still waiting.
+    m_batch->stop();
+    run_in_background(
+        this,
+        [index = m_index, logged = sorted(m_pending)] {
+            if (!logged.isEmpty())
+                index->store->index_logs(logged);
+            index->store.reset();
+        },
+        [] {}, m_pool);
+    m_pool->waitForDone();
 }
 
 void HistoryIndexer::logged(const QDate& day, qint64 size) {
-    QMetaObject::invokeMethod(m_worker, [w = m_worker, day, size] { w->add(day, size); });
+    QMetaObject::invokeMethod(this, [this, day, size] {
+        qint64& known = m_pending[day];
+        known = qMax(known, size);
+        if (!m_batch->isActive())
+            m_batch->start();
+    });
+}
+
+void HistoryIndexer::flush() {
+    run_in_background(
+        this, [index = m_index, logged = sorted(m_pending)] { return index->store->index_logs(logged); },
+        [this](int added) {
+            if (added > 0)
+                Q_EMIT updated(added);
+        },
+        m_pool);
+    m_pending.clear();
 }
 
 void HistoryIndexer::rebuild() {
-    QMetaObject::invokeMethod(m_worker, [w = m_worker, this] { w->rebuild(this); });
+    m_pending.clear();
+    m_batch->stop();
+    run_in_background(
+        this,
+        [index = m_index] {
+            if (!index->store->is_open() && !index->store->open())
+                return -1;
+            return index->store->rebuild();
+        },
+        [this](int added) {
+            if (added >= 0)
+                Q_EMIT updated(added);
+        },
+        m_pool);
 }
 
 } // namespace cw

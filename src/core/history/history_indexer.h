@@ -1,23 +1,26 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <memory>
 
-class QThread;
+class QThreadPool;
+class QTimer;
 
 namespace cw {
 
-class HistoryStore;
-
-// Keeps history.db current on a thread of its own. At start it opens the index (making it anew
-// when missing or damaged) and reads what the logs hold beyond it; afterwards each logged entry is
-// read from the day's log in batches, so the arrival path only posts an event.
+// Keeps history.db current off the GUI thread. At start it opens the index (making it anew when
+// missing or damaged) and reads what the logs hold beyond it; afterwards each logged entry is read
+// from the day's log in batches, so the arrival path only notes the day. The index is only ever
+// touched on one thread of its own (its SQLite connection belongs to that thread), in the order
+// the work was asked for.
 class HistoryIndexer : public QObject {
     Q_OBJECT
 public:
     explicit HistoryIndexer(const QString& data_dir, QObject* parent = nullptr);
+    // Waits for the work already asked for; entries still waiting for their batch are indexed first.
     ~HistoryIndexer() override;
 
     QString data_dir() const { return m_data_dir; }
@@ -35,10 +38,14 @@ Q_SIGNALS:
     void updated(int added);
 
 private:
-    class Worker;
+    struct Index;
+    void flush();
+
     QString m_data_dir;
-    QThread* m_thread = nullptr;
-    Worker* m_worker = nullptr;
+    QThreadPool* m_pool;            // one thread that never expires
+    std::shared_ptr<Index> m_index; // used by the pool's work only
+    QTimer* m_batch;
+    QHash<QDate, qint64> m_pending; // day -> the log's size, waiting for the batch
     bool m_ready = false;
 };
 
