@@ -9,6 +9,7 @@
 #include "gui/diary.h"
 #include "gui/history_link.h"
 #include "gui/intro_window.h"
+#include "gui/lock_guard.h"
 #include "gui/main_window.h"
 #include "gui/memorial_window.h"
 #include "gui/setup_window.h"
@@ -18,6 +19,7 @@
 #include "program_state.h"
 #include "settings/config_files.h"
 #include "settings/language_table.h"
+#include "settings/password_file.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,6 +61,7 @@ void create_main_window(TForm1& form, RunningCopy& copy) {
     Messenger& m = *copy.messenger();
     form.set_state(&m.state());
     form.data_dir = s.data_dir;
+    form.lock()->set_password_file(password::file_path(s.data_dir));
     form.lang_name = s.lang_name;
     form.set_identity(QSysInfo::machineHostName());
     if (s.networks) {

@@ -10,6 +10,9 @@ using namespace Qt::StringLiterals;
 
 extern "C" Q_DECL_EXPORT int chimewick_windows(int* argc, char** argv, const cw::Options* options) {
     QApplication app(*argc, argv);
+    // The program ends by its exit paths only. Its main window is hidden most of the time, so a
+    // dialog closing while it is down would otherwise count as the last window closing.
+    QApplication::setQuitOnLastWindowClosed(false);
     QCoreApplication::setApplicationName(u"chimewick"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(CW_VERSION));
     QString error, notice;

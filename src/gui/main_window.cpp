@@ -6,8 +6,8 @@
 #include "gui/character_table_window.h"
 #include "gui/group_list_window.h"
 #include "gui/icon_window.h"
+#include "gui/lock_guard.h"
 #include "gui/notice_window.h"
-#include "gui/password_window.h"
 #include "messaging/groups.h"
 #include "messaging/message_text.h"
 #include "net/messenger.h"
@@ -138,7 +138,11 @@ void TForm1::enable_window_button(QToolButton* button) {
 // The icon window has no parent (it must outlive a minimised main window), so it is ours to free.
 TForm1::~TForm1() {
     delete Form13;
-    delete Form18;
+}
+
+void TForm1::set_state(ProgramState* state) {
+    m_state = state ? state : &m_own_state;
+    m_lock->set_state(m_state);
 }
 
 QToolButton* TForm1::button(const char* name, const char* icon, QWidget* parent) {
@@ -464,8 +468,10 @@ void TForm1::build_hidden() {
 void TForm1::build_menus() {
     // Menus.
     PopupMenu1 = new QMenu(this);
-    N1 = PopupMenu1->addAction(u"암호걸기"_s);
-    N1->setCheckable(true);
+    m_lock = new LockGuard(this);
+    m_lock->set_state(m_state);
+    N1 = m_lock->action();
+    PopupMenu1->addAction(N1);
     N10 = PopupMenu1->addAction(u"팝업않기"_s);
     N10->setCheckable(true);
     N2 = PopupMenu1->addAction(u"최소아이콘화"_s);
@@ -500,6 +506,12 @@ void TForm1::build_menus() {
     Send1->setShortcut(QKeySequence(u"Ctrl+S"_s));
     New1->setShortcut(QKeySequence(u"Ctrl+N"_s));
     EnterSend1->setShortcut(QKeySequence(u"Ctrl+E"_s));
+    // The lock from the window as well as from the tray; its shortcut works anywhere in it.
+    ViewerMenu->addSeparator();
+    ViewerMenu->addAction(N1);
+    ComposeMenu->addSeparator();
+    ComposeMenu->addAction(N1);
+    addAction(N1);
 }
 
 void TForm1::build_tray_and_timer() {
@@ -513,7 +525,6 @@ void TForm1::build_tray_and_timer() {
     Timer1->setInterval(1000);
 
     Form13 = new TForm13(nullptr);
-    Form18 = new TForm18(nullptr); // comes up over a main window that is down
     m_hotkey = new GlobalHotkey(this);
 
     Label3->setText(u"0"_s);
@@ -590,8 +601,7 @@ void TForm1::apply_language() {
     BitBtn36->setToolTip(L(0, 47));
     BitBtn37->setToolTip(L(0, 49));
     dress_compose();
-    if (Form18)
-        Form18->apply_language();
+    m_lock->apply_language();
     // The pictures depend on the language too; before the first tick the tick puts them on.
     if (Skin && !state().first_tick)
         skin_buttons();

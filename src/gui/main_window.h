@@ -44,7 +44,7 @@ class TForm9;
 class TForm10;
 class TForm11;
 class TForm16;
-class TForm18;
+class LockGuard;
 
 // The main window: message viewer above, compose box below, users and recipients on the left.
 class TForm1 : public QWidget {
@@ -113,7 +113,6 @@ public:
     QPointer<TForm12> Form12;
     QPointer<QWidget> Form14; // the today window, freed by the tick after its close request
     TForm13* Form13 = nullptr;
-    TForm18* Form18 = nullptr; // the password prompt
 
     // ---- Button skin (main_window_skin.cpp) ----
     ButtonImages* Skin = nullptr;
@@ -127,7 +126,7 @@ public:
     // beep_disable ...). The messenger owns them; until one is attached the window uses its own.
     ProgramState& state() { return *m_state; }
     const ProgramState& state() const { return *m_state; }
-    void set_state(ProgramState* state) { m_state = state ? state : &m_own_state; }
+    void set_state(ProgramState* state);
 
     // ---- Message store and network engine ----
     void attach_store(MessageStore* store);
@@ -208,11 +207,9 @@ public:
     void enable_window_button(QToolButton* button);
     void open_help_page(); // F1
     void exit_program();   // tray menu exit
-    // ---- Password lock (main_window_lock.cpp) ----
-    void toggle_lock();          // the tray's N1
-    bool password_check();       // the prompt; true when the typed text is the password or none is set
-    void exit_from_tray();       // close1: asks first while locked
-    void on_icon_window_click(); // asks while locked, even with another window open
+    // ---- Password lock: the role is LockGuard, the window's side is in main_window_lock.cpp ----
+    // Its action is N1 (tray menu, the viewer's and the compose box's menus, a shortcut).
+    LockGuard* lock() const { return m_lock; }
 
     // ---- Composing aids and the message-side windows (main_window_compose.cpp) ----
     QFrame* Panel10;                                                 // attachment strip
@@ -323,8 +320,11 @@ private:
     void on_tray_menu_about_to_show();
     void wear_skin();
     void show_pin_pictures(bool pinned);
+    // Password lock (main_window_lock.cpp)
+    void connect_lock();
+    void on_locked();
     void show_after_password();
-    void guard_locked_restore();
+    void on_icon_window_click();
     bool list_key(QObject* watched, QKeyEvent* key);
     bool window_key(QObject* watched, QKeyEvent* key);
     // The tick (main_window_tick.cpp)
@@ -363,7 +363,7 @@ private:
     PortalShortcut* m_portal_hotkey = nullptr;
     bool m_in_layout = false;
     bool m_exiting = false;
-    bool m_up_while_locked = false; // the password let the window up while the lock is on
+    LockGuard* m_lock = nullptr;
 };
 
 } // namespace cw

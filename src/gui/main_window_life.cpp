@@ -5,6 +5,7 @@
 
 #include "gui/about_window.h"
 #include "gui/icon_window.h"
+#include "gui/lock_guard.h"
 #include "gui/notice_window.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
@@ -46,8 +47,8 @@ void TForm1::show_icon_window_again() {
 
 void TForm1::pop_up() {
     if (state().pw_locked) {
-        if (!Dialogs::dialog_open() && password_check())
-            show_after_password();
+        if (!Dialogs::dialog_open())
+            m_lock->request_come_up();
         return;
     }
     state().new_msg_pending = false;
@@ -129,9 +130,7 @@ void TForm1::enter_icon_mode() {
 void TForm1::close_request(int parameter) {
     state().new_msg_pending = false;
     if (parameter == 1) {
-        if (state().pw_locked && !password_check())
-            return;
-        exit_program();
+        m_lock->request_exit(); // asks first while locked
         return;
     }
     if (parameter == 2)
@@ -205,17 +204,13 @@ void TForm1::connect_tray() {
         N2->setChecked(state().icon_mode); // the toggle decides, not the click
         toggle_icon_window();
     });
-    connect(N1, &QAction::triggered, this, &TForm1::toggle_lock);
-    connect(close1, &QAction::triggered, this, &TForm1::exit_from_tray);
-    connect(Form13, &TForm13::clicked, this, &TForm1::on_icon_window_click);
+    connect_lock();
     connect(Form13, &TForm13::menuRequested, this, [this](const QPoint& p) { PopupMenu1->popup(p); });
     connect(m_hotkey, &GlobalHotkey::activated, this, &TForm1::on_hotkey);
 }
 
 void TForm1::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::WindowStateChange)
-        guard_locked_restore();
     // The title bar's minimise goes into the notification area, as push down does.
     if (e->type() == QEvent::WindowStateChange && isMinimized() && !m_in_push_down && tray_in_use()) {
         m_in_push_down = true;

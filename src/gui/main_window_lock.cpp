@@ -1,35 +1,31 @@
-// The password lock: the tray's lock toggle and the password check that every way back to a
-// locked window asks for.
+// The window's side of the password lock: what the window does when the lock comes on, and where
+// its ways back and its exit go while the lock is on. The lock itself is LockGuard.
 
 #include "gui/icon_window.h"
+#include "gui/lock_guard.h"
 #include "gui/main_window.h"
-#include "gui/password_window.h"
 #include "net/messenger.h"
-#include "platform/dialogs.h"
 #include "platform/window_presence.h"
-#include "settings/password_file.h"
 
 #include <QAction>
-#include <QTimer>
 
 namespace cw {
 
-bool TForm1::password_check() {
-    return Form18->check(password::file_path(data_dir), lang_name);
+void TForm1::connect_lock() {
+    connect(m_lock, &LockGuard::lockedChanged, this, [this](bool on) {
+        if (on)
+            on_locked();
+    });
+    connect(m_lock, &LockGuard::comeUpGranted, this, &TForm1::show_after_password);
+    connect(m_lock, &LockGuard::exitGranted, this, &TForm1::exit_program);
+    connect(m_lock, &LockGuard::windowMustGoDown, this, [this] { WindowPresence::go_down(this, tray_in_use()); });
+    connect(close1, &QAction::triggered, m_lock, &LockGuard::request_exit);
+    connect(Form13, &TForm13::clicked, this, &TForm1::on_icon_window_click);
 }
 
-void TForm1::toggle_lock() {
+// Down, and out of the modes that would bring the window up or show the icon window.
+void TForm1::on_locked() {
     ProgramState& f = state();
-    N1->setChecked(f.pw_locked); // the toggle decides, not the click
-    if (f.pw_locked) {
-        if (password_check()) {
-            f.popup_blocked = false;
-            f.pw_locked = false;
-            N1->setChecked(false);
-        }
-        // Unlocked or not, the window stays down: the usual ways bring it back.
-        return;
-    }
     Form13->hide();
     f.icon_mode = false;
     N2->setChecked(false);
@@ -37,52 +33,20 @@ void TForm1::toggle_lock() {
         m_messenger->set_no_popup_on(false);
     f.no_popup_on = false;
     N10->setChecked(false);
-    f.popup_blocked = true;
-    f.pw_locked = true;
-    N1->setChecked(true);
-    m_up_while_locked = false;
     WindowPresence::go_down(this, tray_in_use());
 }
 
 void TForm1::show_after_password() {
-    m_up_while_locked = true;
     Form13->hide();
     WindowPresence::come_up(this, true);
 }
 
 void TForm1::on_icon_window_click() {
-    if (!state().pw_locked) {
-        pop_up();
-        return;
-    }
     // The icon window asks even while another window is open; the prompt itself never stacks.
-    if (password_check())
-        show_after_password();
-}
-
-void TForm1::exit_from_tray() {
-    if (state().pw_locked && !password_check())
-        return;
-    exit_program();
-}
-
-// Without a notification area a locked window only sits minimised on the taskbar, where the
-// desktop can restore it without asking: put it back down and ask.
-void TForm1::guard_locked_restore() {
-    if (!state().pw_locked)
-        return;
-    if (isMinimized() || !isVisible()) {
-        m_up_while_locked = false;
-        return;
-    }
-    if (m_up_while_locked)
-        return;
-    QTimer::singleShot(0, this, [this] {
-        if (!state().pw_locked || m_up_while_locked || !isVisible() || isMinimized())
-            return;
-        WindowPresence::go_down(this, tray_in_use());
+    if (m_lock->locked())
+        m_lock->request_come_up();
+    else
         pop_up();
-    });
 }
 
 } // namespace cw

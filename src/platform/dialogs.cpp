@@ -53,6 +53,30 @@ void Dialogs::inform(QWidget* parent, const QString& text, const QString& title)
     box.exec();
 }
 
+void Dialogs::tell(QWidget* parent, const QString& text, const QString& title, std::function<void()> after) {
+    g_shown.append(text);
+    if (next_answer() || g_unattended) {
+        if (after)
+            after();
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Information, title.isEmpty() ? u"Chimewick II"_s : title, text,
+                                QMessageBox::Ok, parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_QuitOnClose, false);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    const bool was_open = g_dialog_open;
+    g_dialog_open = true;
+    QObject::connect(box, &QDialog::finished, box, [was_open, after = std::move(after)] {
+        g_dialog_open = was_open;
+        if (after)
+            after();
+    });
+    box->show();
+}
+
 bool Dialogs::ask_yes_no(QWidget* parent, const QString& text, const QString& title) {
     DialogScope scope;
     g_shown.append(text);

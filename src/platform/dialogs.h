@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -18,6 +19,9 @@ public:
 
     // A notice with an OK button.
     static void inform(QWidget* parent, const QString& text, const QString& title = QString());
+    // A notice with an OK button that does not wait: `after` runs once it is answered. The box
+    // never counts as the program's last window (a window that is down may be all there is).
+    static void tell(QWidget* parent, const QString& text, const QString& title, std::function<void()> after);
     // Yes/No question; true for Yes.
     static bool ask_yes_no(QWidget* parent, const QString& text, const QString& title = QString());
     // Input box; nullopt when cancelled.

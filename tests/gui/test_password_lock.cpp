@@ -1,9 +1,11 @@
-// The password lock as a user meets it: the tray's lock toggle, the prompt, and every way back to
-// a locked window, with the prompt answered through its controls. Offscreen, without a network.
+// The password lock as a user meets it: the lock toggle, the prompt, and every way back to a
+// locked window, with the prompt answered through its controls. Offscreen, without a network.
 #include "gui/icon_window.h"
+#include "gui/lock_guard.h"
 #include "gui/main_window.h"
 #include "gui/password_window.h"
 #include "platform/dialogs.h"
+#include "settings/own_texts.h"
 #include "settings/password_file.h"
 
 #include <QAction>
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -43,6 +46,15 @@ class TestPasswordLock : public QObject {
 
     QString password_path() const { return cw::password::file_path(m_dir->path()); }
     bool down() const { return !m_form->isVisible() || m_form->isMinimized(); }
+    cw::LockGuard* guard() const { return m_form->lock(); }
+
+    // Runs `action` and waits until the check it starts has ended (the prompt answered, the
+    // hash compared, anything told). False when no check ended.
+    bool checked(const std::function<void()>& action) {
+        QSignalSpy done(guard(), &cw::LockGuard::checked);
+        action();
+        return !done.isEmpty() || done.wait(30000);
+    }
 
     // Types `typed` into the next prompt and closes it with OK (or Enter in the box). Waits up to
     // about two seconds for the prompt to come up; after that the watchdog turns it away.
@@ -109,6 +121,7 @@ private Q_SLOTS:
         m_dir = std::make_unique<QTemporaryDir>();
         m_form = std::make_unique<TForm1>();
         m_form->data_dir = m_dir->path();
+        guard()->set_password_file(password_path());
         m_form->CoolTrayIcon1->setProperty("enabled", true);
         m_form->show();
         m_prompts = 0;
@@ -149,12 +162,29 @@ private Q_SLOTS:
         QCOMPARE(m_prompts, 0);
     }
 
+    // The lock is reached from the main window too: its menus, and a shortcut that Ctrl+L (reply
+    // to all) does not set off.
+    void main_window_menus_and_shortcut_lock() {
+        for (const QMenu* menu : {m_form->PopupMenu1, m_form->ViewerMenu, m_form->ComposeMenu})
+            QVERIFY(menu->actions().contains(m_form->N1));
+        QCOMPARE(m_form->N1->shortcut(), QKeySequence(u"Ctrl+Shift+L"_s));
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        m_form->Memo2->setFocus();
+        QTest::keyClick(m_form->Memo2, Qt::Key_L, Qt::ControlModifier);
+        QVERIFY(!m_form->state().pw_locked);
+        QTest::keyClick(m_form->Memo2, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(m_form->state().pw_locked);
+        QVERIFY(m_form->N1->isChecked());
+        QVERIFY(down());
+    }
+
     void prompt_is_dressed_and_starts_empty() {
         lock();
         answer_next_prompt(u"wrong"_s);
-        m_form->on_hotkey();
+        QVERIFY(checked([this] { m_form->on_hotkey(); }));
         QCOMPARE(m_prompts, 1);
-        TForm18* prompt = m_form->Form18;
+        TForm18* prompt = guard()->prompt();
         QCOMPARE(prompt->windowTitle(), u"Password"_s);
         QCOMPARE(prompt->Label1->text(), u"Input Password"_s);
         QCOMPARE(prompt->Edit1->echoMode(), QLineEdit::Password);
@@ -162,7 +192,7 @@ private Q_SLOTS:
         QCOMPARE(prompt->frameGeometry().center(), QApplication::primaryScreen()->geometry().center());
         // The box is empty again at the next prompt; Enter in it answers as OK does.
         answer_next_prompt(kPassword, true);
-        m_form->on_hotkey();
+        QVERIFY(checked([this] { m_form->on_hotkey(); }));
         QCOMPARE(m_prompts, 2);
         QCOMPARE(m_seen_box, QString());
         QVERIFY(!down());
@@ -190,20 +220,74 @@ private Q_SLOTS:
         lock();
         cw::Dialogs::take_shown();
         answer_next_prompt(typed);
-        m_form->N1->trigger();
+        QVERIFY(checked([this] { m_form->N1->trigger(); }));
         QCOMPARE(m_prompts, 1);
         QCOMPARE(m_form->state().pw_locked, !unlocked);
         QCOMPARE(m_form->state().popup_blocked, !unlocked);
         QCOMPARE(m_form->N1->isChecked(), !unlocked);
         QVERIFY(down()); // unlocking leaves the window where it is
+        // A wrong password is told; a file that cannot be checked says what to do.
         const QStringList told = cw::Dialogs::take_shown();
         if (file == u"old") {
-            QCOMPARE(told.size(), 1);
-            QCOMPARE(told.first(), cw::unverifiable_password_text(u"default"_s));
+            QCOMPARE(told, QStringList{cw::own(cw::Own::LockUnverifiable)});
             QVERIFY(told.first().contains(u"set the password again"_s));
-        } else {
+        } else if (unlocked) {
             QCOMPARE(told, QStringList());
+        } else {
+            QCOMPARE(told, QStringList{u"Wrong password."_s});
         }
+    }
+
+    // Locked means locked: a password file that cannot be checked keeps the lock on, and nothing
+    // the lock path shows ends the program. With a notification area the main window is hidden
+    // while locked, so a window of the lock path that counts as the last one to close would end
+    // a Qt program; this runs the application's own event loop to see that happen.
+    void unusable_password_file_ends_nothing_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("older copy's form") << QByteArray("\x9b\x21\xd4\x0e\x77\r\n");
+        QTest::newRow("damaged hash") << QByteArray("$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$\r\n");
+        QTest::newRow("empty line") << QByteArray("\r\n");
+        QTest::newRow("a password, a wrong one typed") << QByteArray();
+    }
+    void unusable_password_file_ends_nothing() {
+        QFETCH(QByteArray, content);
+        if (!content.isEmpty())
+            cwtest::put(password_path(), content);
+        m_form->CoolTrayIcon1->show();
+        lock();
+        QVERIFY(!m_form->isVisible());
+        cw::Dialogs::set_unattended(false);
+        // Real boxes, answered as a user would.
+        QTimer boxes;
+        boxes.setInterval(20);
+        int answered = 0;
+        connect(&boxes, &QTimer::timeout, this, [&answered] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ++answered;
+                box->buttons().first()->click();
+            }
+        });
+        boxes.start();
+        QSignalSpy last_closed(qApp, &QGuiApplication::lastWindowClosed);
+        answer_next_prompt(content.isEmpty() ? u"guess"_s : kPassword);
+        QTimer::singleShot(0, m_form.get(), [this] { m_form->N1->trigger(); });
+        // Done once the prompt was answered and the check is over; the program is still running
+        // only if this is what ends the loop.
+        QTimer done;
+        done.setInterval(20);
+        connect(&done, &QTimer::timeout, this, [this] {
+            if (m_prompts == 1 && !guard()->checking() && !QApplication::activeModalWidget())
+                QCoreApplication::exit(42);
+        });
+        done.start();
+        QTimer::singleShot(60000, this, [] { QCoreApplication::exit(43); });
+        const int status = QApplication::exec();
+        cw::Dialogs::set_unattended(true);
+        QCOMPARE(status, 42);
+        QCOMPARE(last_closed.size(), 0);
+        QCOMPARE(answered, 1);
+        QVERIFY(m_form->state().pw_locked);
+        QVERIFY(!m_form->isVisible());
     }
 
     void way_back_data() {
@@ -221,18 +305,20 @@ private Q_SLOTS:
         QSignalSpy exits(m_form.get(), &TForm1::exitRequested);
         lock();
         answer_next_prompt(right ? kPassword : u"guess"_s);
-        if (way == u"hot key")
-            m_form->on_hotkey();
-        else if (way == u"tray icon")
-            Q_EMIT m_form->CoolTrayIcon1->activated(QSystemTrayIcon::Trigger);
-        else if (way == u"icon window")
-            Q_EMIT m_form->Form13->clicked();
-        else if (way == u"close request 2")
-            m_form->close_request(2);
-        else if (way == u"tray exit")
-            m_form->close1->trigger();
-        else
-            m_form->close_request(1);
+        QVERIFY(checked([&] {
+            if (way == u"hot key")
+                m_form->on_hotkey();
+            else if (way == u"tray icon")
+                Q_EMIT m_form->CoolTrayIcon1->activated(QSystemTrayIcon::Trigger);
+            else if (way == u"icon window")
+                Q_EMIT m_form->Form13->clicked();
+            else if (way == u"close request 2")
+                m_form->close_request(2);
+            else if (way == u"tray exit")
+                m_form->close1->trigger();
+            else
+                m_form->close_request(1);
+        }));
         QCOMPARE(m_prompts, 1);
         const bool exits_program = way == u"tray exit" || way == u"close request 1";
         QCOMPARE(exits.size(), exits_program && right ? 1 : 0);
@@ -245,10 +331,10 @@ private Q_SLOTS:
         QVERIFY(!m_form->Form13->isVisible());
     }
 
-    void event_loop_runs_while_the_hash_is_compared() {
+    // Nothing of the check holds the GUI thread: the toggle returns with the prompt open, and the
+    // event loop runs on while the slow hash is compared off the thread.
+    void check_never_holds_the_event_loop() {
         lock();
-        // Ticks between the prompt's answer and the end of the check: the slow comparison must
-        // not hold the event loop.
         bool comparing = false;
         int ticks = 0;
         QTimer tick;
@@ -256,13 +342,18 @@ private Q_SLOTS:
         connect(&tick, &QTimer::timeout, this, [&] { ticks += comparing ? 1 : 0; });
         tick.start();
         // The box is emptied once the prompt is down and its text taken: the comparison follows.
-        connect(m_form->Form18->Edit1, &QLineEdit::textChanged, this, [&](const QString& text) {
-            if (text.isEmpty() && !m_form->Form18->isVisible())
+        connect(guard()->prompt()->Edit1, &QLineEdit::textChanged, this, [&](const QString& text) {
+            if (text.isEmpty() && !guard()->prompt()->isVisible())
                 comparing = true;
         });
+        QSignalSpy done(guard(), &cw::LockGuard::checked);
         answer_next_prompt(kPassword);
         m_form->N1->trigger();
+        QVERIFY(guard()->prompt()->isVisible());
+        QCOMPARE(m_prompts, 0);
+        QVERIFY(done.wait(30000));
         comparing = false;
+        QCOMPARE(m_prompts, 1);
         QVERIFY(!m_form->state().pw_locked);
         QVERIFY(ticks > 0);
     }
@@ -278,7 +369,7 @@ private Q_SLOTS:
             inner_done = true;
         };
         answer_next_prompt(u"wrong"_s);
-        m_form->on_hotkey();
+        QVERIFY(checked([this] { m_form->on_hotkey(); }));
         QVERIFY(inner_done);
         QCOMPARE(m_prompts, 1);
         QCOMPARE(exits.size(), 0);
@@ -302,7 +393,7 @@ private Q_SLOTS:
             QVERIFY(!m_form->N1->isEnabled());
         };
         answer_next_prompt(kPassword);
-        m_form->on_hotkey();
+        QVERIFY(checked([this] { m_form->on_hotkey(); }));
         QCOMPARE(m_prompts, 1);
         QVERIFY(!down());
     }
@@ -312,12 +403,13 @@ private Q_SLOTS:
         lock();
         QVERIFY(m_form->isMinimized());
         answer_next_prompt(u"guess"_s);
-        m_form->showNormal(); // what the desktop does when the taskbar entry is clicked
-        QTRY_COMPARE(m_prompts, 1);
-        QTRY_VERIFY(m_form->isMinimized());
+        // What the desktop does when the taskbar entry is clicked.
+        QVERIFY(checked([this] { m_form->showNormal(); }));
+        QCOMPARE(m_prompts, 1);
+        QVERIFY(m_form->isMinimized());
         answer_next_prompt(kPassword);
-        m_form->showNormal();
-        QTRY_COMPARE(m_prompts, 2);
+        QVERIFY(checked([this] { m_form->showNormal(); }));
+        QCOMPARE(m_prompts, 2);
         QTRY_VERIFY(!m_form->isMinimized());
         QVERIFY(m_form->isVisible());
     }

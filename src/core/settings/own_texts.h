@@ -19,6 +19,12 @@ namespace cw {
     X(SetupPasswordSet, "setup.password.set", "A password is set. %1 replaces it; %1 with the box empty removes it.")  \
     X(SetupPasswordNone, "setup.password.none", "No password is set.")                                                 \
     X(SetupPasswordRemoved, "setup.password.removed", "(none: the password is removed)")                               \
+    X(SetupPasswordRepeat, "setup.password.repeat", "Repeat")                                                          \
+    X(SetupPasswordDiffer, "setup.password.differ", "The two boxes differ: type the same password in both.")           \
+    X(LockWrongPassword, "lock.wrong_password", "Wrong password.")                                                     \
+    X(LockUnverifiable, "lock.unverifiable",                                                                           \
+      "The stored password cannot be checked (it was saved by an older copy, or the file is damaged). The lock "       \
+      "stays on: restart the program, which starts unlocked, and set the password again in the Setup window.")         \
     X(FirewallHelp, "firewall.help",                                                                                   \
       "Chimewick uses UDP ports 6711-6716 (finding users) and TCP ports 6713 (messages) and 6715 (files). A "          \
       "firewall must let them in from the local network. To open them:\n"                                              \
