@@ -1,11 +1,13 @@
 #include "gui/setup_password_page.h"
 
+#include "background.h"
+
 #include "platform/dialogs.h"
 #include "settings/language_table.h"
 #include "settings/own_texts.h"
 #include "settings/password_file.h"
 
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,18 +25,27 @@ SetupPasswordPage::SetupPasswordPage(const QString& data_dir, QWidget* parent) :
     Edit23 = new QLineEdit(this);
     Edit23->setObjectName(u"Edit23"_s);
     Edit23->setEchoMode(QLineEdit::Password);
+    RepeatLabel = new QLabel(this);
+    RepeatLabel->setObjectName(u"RepeatLabel"_s);
+    RepeatLabel->setTextFormat(Qt::PlainText);
+    PasswordRepeat = new QLineEdit(this);
+    PasswordRepeat->setObjectName(u"PasswordRepeat"_s);
+    PasswordRepeat->setEchoMode(QLineEdit::Password);
     Button4 = new QPushButton(this);
     Button4->setObjectName(u"Button4"_s);
     PasswordState = new QLabel(this);
     PasswordState->setObjectName(u"PasswordState"_s);
     PasswordState->setTextFormat(Qt::PlainText);
     PasswordState->setWordWrap(true);
-    auto* row = new QHBoxLayout;
-    row->addWidget(Label15);
-    row->addWidget(Edit23, 1);
-    row->addWidget(Button4);
+    auto* boxes = new QGridLayout;
+    boxes->addWidget(Label15, 0, 0);
+    boxes->addWidget(Edit23, 0, 1);
+    boxes->addWidget(RepeatLabel, 1, 0);
+    boxes->addWidget(PasswordRepeat, 1, 1);
+    boxes->addWidget(Button4, 1, 2);
+    boxes->setColumnStretch(1, 1);
     auto* page = new QVBoxLayout(this);
-    page->addLayout(row);
+    page->addLayout(boxes);
     page->addWidget(PasswordState);
     page->addStretch(1);
     connect(Button4, &QPushButton::clicked, this, &SetupPasswordPage::set_password);
@@ -42,17 +53,19 @@ SetupPasswordPage::SetupPasswordPage(const QString& data_dir, QWidget* parent) :
 
 void SetupPasswordPage::dress() {
     Label15->setText(L(5, 34));
+    RepeatLabel->setText(own(Own::SetupPasswordRepeat));
     Button4->setText(L(5, 35));
     show_state();
 }
 
 void SetupPasswordPage::refresh() {
-    Edit23->clear();
+    forget_typed();
     show_state();
 }
 
 void SetupPasswordPage::forget_typed() {
     Edit23->clear();
+    PasswordRepeat->clear();
 }
 
 void SetupPasswordPage::show_state() {
@@ -63,17 +76,43 @@ void SetupPasswordPage::show_state() {
 
 void SetupPasswordPage::set_password() {
     const QString typed = Edit23->text();
+    if (PasswordRepeat->text() != typed) {
+        PasswordState->setText(own(Own::SetupPasswordDiffer));
+        PasswordRepeat->clear();
+        PasswordRepeat->setFocus();
+        return;
+    }
     // The confirmation counts the characters instead of showing them.
     const QString shown = typed.isEmpty() ? own(Own::SetupPasswordRemoved) : QString(typed.size(), u'*');
     if (!Dialogs::ask_yes_no(this, L(0, 69) + u'\n' + shown))
         return;
-    Edit23->clear();
-    QString error;
-    const QString path = password::file_path(m_dir);
-    const bool ok = typed.isEmpty() ? password::remove(path, &error) : password::store(path, typed, &error);
-    if (!ok)
-        Dialogs::inform(this, error);
-    show_state();
+    forget_typed();
+    if (typed.isEmpty()) {
+        QString error;
+        if (!password::remove(password::file_path(m_dir), &error))
+            Dialogs::inform(this, error);
+        show_state();
+        return;
+    }
+    store(typed);
+}
+
+// Hashing takes a noticeable moment by design: it runs off the GUI thread, and the button waits.
+void SetupPasswordPage::store(const QString& password) {
+    Button4->setEnabled(false);
+    run_in_background(
+        this,
+        [path = password::file_path(m_dir), password] {
+            QString error;
+            const bool stored = password::store(path, password, &error);
+            return std::pair{stored, error};
+        },
+        [this](const std::pair<bool, QString>& result) {
+            Button4->setEnabled(true);
+            if (!result.first)
+                Dialogs::inform(this, result.second);
+            show_state();
+        });
 }
 
 } // namespace cw

@@ -28,9 +28,13 @@ private:
     void show_state();
     void set_password();
 
+    void store(const QString& password);
+
     QString m_dir;
     QLabel* Label15;
     QLineEdit* Edit23; // shows '*'
+    QLabel* RepeatLabel;
+    QLineEdit* PasswordRepeat; // the same password again, so that a typing slip cannot lock the user out
     QPushButton* Button4;
     QLabel* PasswordState;
 };

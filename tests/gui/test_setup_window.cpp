@@ -406,33 +406,49 @@ private Q_SLOTS:
         cw::Desktop::set_recording(false);
     }
 
-    // The page never shows a stored password; SET stores a new one or, with the box empty, removes it.
+    // The page never shows a stored password; SET stores a new one typed the same in both boxes or,
+    // with both empty, removes it.
     void password_page() {
         const QString file = cw::password::file_path(m_dir->path());
         cw::TForm5& s = make_setup();
         auto* Edit23 = cwtest::control<QLineEdit>(&s, "Edit23");
+        auto* Repeat = cwtest::control<QLineEdit>(&s, "PasswordRepeat");
         auto* Button4 = cwtest::control<QPushButton>(&s, "Button4");
         auto* PasswordState = cwtest::control<QLabel>(&s, "PasswordState");
         s.show();
         QCOMPARE(PasswordState->text(), u"No password is set."_s);
+        QCOMPARE(Repeat->echoMode(), QLineEdit::Password);
+        // A slip in one box stores nothing and asks nothing; the page says why.
         Edit23->setText(u"비밀1"_s);
+        Repeat->setText(u"비밀2"_s);
+        Button4->click();
+        QVERIFY(!cw::password::is_set(file));
+        QCOMPARE(cw::Dialogs::take_shown(), QStringList());
+        QCOMPARE(PasswordState->text(), u"The two boxes differ: type the same password in both."_s);
+        QCOMPARE(Repeat->text(), QString());
+        Repeat->setText(u"비밀1"_s);
         cw::Dialogs::queue_answers({u"no"_s});
         Button4->click();
         QVERIFY(!cw::password::is_set(file));
         cw::Dialogs::queue_answers({u"yes"_s});
         Button4->click();
         QCOMPARE(cw::Dialogs::take_shown(), (QStringList(2, u"Do you set the below password?\n***"_s)));
-        QCOMPARE(cw::password::verify(file, u"비밀1"_s), cw::password::Check::Match);
         QCOMPARE(Edit23->text(), QString());
-        QVERIFY(PasswordState->text().startsWith(u"A password is set."_s));
+        QCOMPARE(Repeat->text(), QString());
+        // The hash is made off the GUI thread.
+        QTRY_VERIFY_WITH_TIMEOUT(PasswordState->text().startsWith(u"A password is set."_s), 30000);
+        QVERIFY(Button4->isEnabled());
+        QCOMPARE(cw::password::verify(file, u"비밀1"_s), cw::password::Check::Match);
         // Shown again: still empty, still saying so; Cancel leaves the password in place.
         s.BitBtn2->click();
         s.show();
         QCOMPARE(Edit23->text(), QString());
         QVERIFY(PasswordState->text().startsWith(u"A password is set."_s));
         Edit23->setText(u"typed, then cancelled"_s);
+        Repeat->setText(u"typed, then cancelled"_s);
         s.BitBtn2->click();
         QCOMPARE(Edit23->text(), QString());
+        QCOMPARE(Repeat->text(), QString());
         QCOMPARE(cw::password::verify(file, u"비밀1"_s), cw::password::Check::Match);
         s.show();
         cw::Dialogs::queue_answers({u"yes"_s});
