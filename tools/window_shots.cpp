@@ -10,6 +10,7 @@
 #include "gui/day_memo_window.h"
 #include "gui/group_list_window.h"
 #include "gui/intro_window.h"
+#include "gui/lock_guard.h"
 #include "gui/main_window.h"
 #include "gui/memorial_window.h"
 #include "gui/my_messages_window.h"
@@ -106,7 +107,7 @@ int main(int argc, char** argv) {
     cw::TForm5 setup(main, data.path());
     setup.create();
     QList<QWidget*> windows{&main,  &about, &groups,    &chars,     &diary,      &day_memo,   &memorial,
-                            &intro, &setup, main.Form3, main.Form9, main.Form10, main.Form11, main.Form18};
+                            &intro, &setup, main.Form3, main.Form9, main.Form10, main.Form11, main.lock()->prompt()};
     QStringList problems;
     for (QWidget* w : windows) {
         if (!w)
