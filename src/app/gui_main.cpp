@@ -37,7 +37,7 @@ using namespace Qt::StringLiterals;
 namespace cw {
 
 void ask_identity(TForm1& form, Messenger& m, const QString& data_dir) {
-    const QString computer = form.Edit2->text();
+    const QString computer = form.identity();
     const QString name = Dialogs::input(&form, L(0, 8), L(0, 9) + u" :   "_s, computer).value_or(computer);
     const QString group = Dialogs::input(&form, L(0, 10), L(0, 11) + u" :    "_s, QString()).value_or(QString());
     const QString identity = make_identity(group, name);

@@ -29,7 +29,7 @@ void ArrivalNotifications::on_first_search_settled(bool answered) {
         return;
     // Alone on the network: most often a firewall. Said without a modal box, which would stand
     // in the way of the pop-up at every start on a machine that is simply alone.
-    m_window->StatusBar1->setPanelText(1, own(Own::AloneStatus));
+    m_window->show_activity(own(Own::AloneStatus));
     m_notifier->notify(own(Own::AloneTitle), firewall_help());
 }
 

@@ -8,6 +8,7 @@
 #include "gui/icon_window.h"
 #include "gui/lock_guard.h"
 #include "gui/notice_window.h"
+#include "gui/status_panel.h"
 #include "messaging/groups.h"
 #include "messaging/message_text.h"
 #include "net/messenger.h"
@@ -426,21 +427,8 @@ void TForm1::build_compose_panel() {
 }
 
 void TForm1::build_bottom() {
-    // Bottom row and status bar.
-    Memo3 = new Memo(this);
-    Memo3->setObjectName(u"Memo3"_s);
-    Memo3->setReadOnly(true);
-    Memo3->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Image13 = click_label("Image13", this);
-    Image13->setPixmap(theme_pixmap("folder", QStyle::SP_DirIcon));
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(u"ProgressBar1"_s);
-    ProgressBar1->setRange(0, 0);
-    ProgressBar1->setTextVisible(false);
-    StatusBar1 = new StatusPanels({40, 150, 155}, this);
-    StatusBar1->setObjectName(u"StatusBar1"_s);
+    // Bottom rows: the send result and the status bar.
+    m_status = new StatusPanel(this);
 }
 
 void TForm1::build_hidden() {
@@ -460,44 +448,67 @@ void TForm1::build_hidden() {
     Button2 = new QPushButton(u"Search thread"_s, this);
     Button2->setObjectName(u"Button2"_s);
     Button2->hide();
-    Edit2 = new QLineEdit(this);
-    Edit2->setObjectName(u"Edit2"_s);
-    Edit2->hide();
 }
 
 void TForm1::build_menus() {
-    // Menus.
-    PopupMenu1 = new QMenu(this);
+    // Menus and their items carry their names too: tests and the assembly find them by name.
+    const auto menu = [this](const char* name) {
+        auto* m = new QMenu(this);
+        m->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    const auto item = [](QMenu* m, const char* name, const QString& text = QString()) {
+        QAction* a = m->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    PopupMenu1 = menu("PopupMenu1");
     m_lock = new LockGuard(this);
     m_lock->set_state(m_state);
     N1 = m_lock->action();
     PopupMenu1->addAction(N1);
-    N10 = PopupMenu1->addAction(u"팝업않기"_s);
+    N10 = item(PopupMenu1, "N10", u"팝업않기"_s);
     N10->setCheckable(true);
-    N2 = PopupMenu1->addAction(u"최소아이콘화"_s);
+    N2 = item(PopupMenu1, "N2", u"최소아이콘화"_s);
     N2->setCheckable(true);
-    close1 = PopupMenu1->addAction(u"종료하기"_s);
-    PopupMenu4 = new QMenu(this);
-    SelectAll3 = PopupMenu4->addAction(u"모두->받는이목록"_s);
-    N12 = PopupMenu4->addAction(u"선택-> 받는이목록"_s);
-    N13 = PopupMenu4->addAction(u"목록창폭,전체크기 저장"_s);
-    ip1 = PopupMenu4->addAction(u"IP"_s);
-    ViewerMenu = new QMenu(this);
-    OpenExplorer2 = ViewerMenu->addAction(QString());
-    OpenAttachent1 = ViewerMenu->addAction(QString());
+    close1 = item(PopupMenu1, "close1", u"종료하기"_s);
+    PopupMenu4 = menu("PopupMenu4");
+    SelectAll3 = item(PopupMenu4, "SelectAll3", u"모두->받는이목록"_s);
+    N12 = item(PopupMenu4, "N12", u"선택-> 받는이목록"_s);
+    N13 = item(PopupMenu4, "N13", u"목록창폭,전체크기 저장"_s);
+    ip1 = item(PopupMenu4, "ip1", u"IP"_s);
+    ViewerMenu = menu("ViewerMenu");
+    OpenExplorer2 = item(ViewerMenu, "OpenExplorer2");
+    OpenAttachent1 = item(ViewerMenu, "OpenAttachent1");
     OpenAttachent1->setShortcut(QKeySequence(u"Ctrl+T"_s));
-    Print2 = ViewerMenu->addAction(QString());
+    Print2 = item(ViewerMenu, "Print2");
     Print2->setShortcut(QKeySequence(u"Ctrl+P"_s));
-    N16 = ViewerMenu->addAction(QString());
-    Copy2 = ViewerMenu->addAction(QString());
+    N16 = item(ViewerMenu, "N16");
+    Copy2 = item(ViewerMenu, "Copy2");
     Copy2->setShortcut(QKeySequence::Copy);
-    SelectAll2 = ViewerMenu->addAction(QString());
+    SelectAll2 = item(ViewerMenu, "SelectAll2");
     SelectAll2->setShortcut(QKeySequence::SelectAll);
-    ComposeMenu = new QMenu(this);
-    N15 = ComposeMenu->addAction(QString());
-    for (QAction** a : {&Openexplorer1, &Print1, &N17, &Copy1, &Paste1, &Cut1, &Delete1, &SelectAll1, &Undo1, &MyMsg1,
-                        &Reply1, &ReplyAll1, &Forward1, &UploadFile1, &Send1, &New1, &EnterSend1})
-        *a = ComposeMenu->addAction(QString());
+    ComposeMenu = menu("ComposeMenu");
+    N15 = item(ComposeMenu, "N15");
+    const std::pair<QAction**, const char*> compose[] = {{&Openexplorer1, "Openexplorer1"},
+                                                         {&Print1, "Print1"},
+                                                         {&N17, "N17"},
+                                                         {&Copy1, "Copy1"},
+                                                         {&Paste1, "Paste1"},
+                                                         {&Cut1, "Cut1"},
+                                                         {&Delete1, "Delete1"},
+                                                         {&SelectAll1, "SelectAll1"},
+                                                         {&Undo1, "Undo1"},
+                                                         {&MyMsg1, "MyMsg1"},
+                                                         {&Reply1, "Reply1"},
+                                                         {&ReplyAll1, "ReplyAll1"},
+                                                         {&Forward1, "Forward1"},
+                                                         {&UploadFile1, "UploadFile1"},
+                                                         {&Send1, "Send1"},
+                                                         {&New1, "New1"},
+                                                         {&EnterSend1, "EnterSend1"}};
+    for (const auto& [a, name] : compose)
+        *a = item(ComposeMenu, name);
     EnterSend1->setCheckable(true);
     Reply1->setShortcut(QKeySequence(u"Ctrl+R"_s));
     ReplyAll1->setShortcut(QKeySequence(u"Ctrl+L"_s));
@@ -543,7 +554,7 @@ void TForm1::build_tray_and_timer() {
 }
 
 void TForm1::set_identity(const QString& identity) {
-    Edit2->setText(identity);
+    m_identity = identity;
     Edit3->setText(identity);
     // A box narrower than the text would otherwise show its end and cut the group's first letters.
     Edit3->setCursorPosition(0);
@@ -576,8 +587,7 @@ void TForm1::apply_language() {
         {BitBtn19, 31}, {BitBtn13, 32}, {BitBtn14, 33},   {BitBtn43, 34},    {BitBtn32, 35}, {BitBtn33, 36},
         {ListBox2, 37}, {BitBtn21, 38}, {BitBtn11, 39},   {StaticText2, 40}, {BitBtn45, 41}, {BitBtn1, 42},
         {BitBtn6, 43},  {BitBtn24, 44}, {BitBtn25, 45},   {BitBtn26, 46},    {BitBtn27, 47}, {BitBtn28, 48},
-        {BitBtn29, 49}, {BitBtn30, 50}, {BitBtn35, 51},   {Image13, 88},     {Image11, 88},  {Image5, 89},
-        {Image10, 90},
+        {BitBtn29, 49}, {BitBtn30, 50}, {BitBtn35, 51},   {Image11, 88},     {Image5, 89},   {Image10, 90},
     };
     for (const auto& h : hints) {
         QString hint = L(1, h.index);
@@ -593,11 +603,7 @@ void TForm1::apply_language() {
                                 New1,   EnterSend1};
     for (int i = 0; i < int(std::size(actions)); ++i)
         actions[i]->setText(L(1, 55 + i));
-    Memo3->setLines({L(1, 87)});
-    // Status panel captions until the first events replace them.
-    StatusBar1->setPanelText(0, L(1, 52));
-    StatusBar1->setPanelText(1, L(1, 53));
-    StatusBar1->setPanelText(2, L(1, 54));
+    m_status->dress();
     BitBtn36->setToolTip(L(0, 47));
     BitBtn37->setToolTip(L(0, 49));
     dress_compose();

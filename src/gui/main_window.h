@@ -45,6 +45,7 @@ class TForm10;
 class TForm11;
 class TForm16;
 class LockGuard;
+class StatusPanel;
 
 // The main window: message viewer above, compose box below, users and recipients on the left.
 class TForm1 : public QWidget {
@@ -64,11 +65,9 @@ public:
     QListWidget *ListBox1, *ListBox8, *ListBox5; // file transfer: addresses, failed, log (hidden)
     QListWidget* ListBox4;                       // the other networks searched (hidden)
     QPushButton* Button2;                        // "Search thread" (diagnostic view)
-    QLineEdit* Edit2;                            // own identity (hidden)
     QLineEdit* Edit3;                            // typed recipient
     Memo* Memo1;                                 // viewer
     Memo* Memo2;                                 // compose box
-    Memo* Memo3;                                 // sending result line
     Memo* Memo4;                                 // "To :" line
     QLabel* ToLabel;                             // the "To :" caption
     QLabel *Label4, *Label8, *Label10, *Label11; // totals and positions
@@ -76,14 +75,12 @@ public:
     ClickLabel* Label1;                          // red X over the speaker
     ClickLabel* Label7;                          // tiny diagnostic switch
     QLabel *StaticText1, *StaticText2;           // user and recipient counts
-    ClickLabel *Image3, *Image4, *Image5, *Image6, *Image7, *Image10, *Image11, *Image13;
+    ClickLabel *Image3, *Image4, *Image5, *Image6, *Image7, *Image10, *Image11;
     QToolButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4, *BitBtn5, *BitBtn6, *BitBtn7, *BitBtn8, *BitBtn9, *BitBtn10,
         *BitBtn11, *BitBtn12, *BitBtn13, *BitBtn14, *BitBtn15, *BitBtn16, *BitBtn17, *BitBtn18, *BitBtn19, *BitBtn20,
         *BitBtn21, *BitBtn22, *BitBtn23, *BitBtn24, *BitBtn25, *BitBtn26, *BitBtn27, *BitBtn28, *BitBtn29, *BitBtn30,
         *BitBtn31, *BitBtn32, *BitBtn33, *BitBtn34, *BitBtn35, *BitBtn36, *BitBtn37, *BitBtn38, *BitBtn39, *BitBtn40,
         *BitBtn41, *BitBtn42, *BitBtn43, *BitBtn44, *BitBtn45;
-    StatusPanels* StatusBar1;
-    QProgressBar* ProgressBar1;
     QTimer* Timer1;
     QSystemTrayIcon* CoolTrayIcon1;
     QMenu* PopupMenu1; // tray
@@ -140,8 +137,9 @@ public:
     void on_send_finished(const SendOutcome& outcome);
     void send_action();
 
-    // The own identity into Edit2 and the typed-recipient box, which shows it from its start.
+    // The own identity, also shown in the typed-recipient box from its start.
     void set_identity(const QString& identity);
+    QString identity() const { return m_identity; }
 
     // ---- Dressing ----
     void apply_language();
@@ -184,6 +182,8 @@ public:
     void set_start_shown(bool on) { m_start_shown = on; }
     bool start_shown() const { return m_start_shown; }
     void show_message(const QString& str);
+    // A word in the status bar's middle panel (another part of the program has news).
+    void show_activity(const QString& text);
     void play_arrival_sound(bool beep, const QString& wav_file);
 
     // The tick; public so tests can run it at a set time.
@@ -288,6 +288,7 @@ private:
     void place_rows();
     void place_middle_rows(int top);
     void place_bottom_row(int bottom);
+    void place_counts();
     // Viewer (main_window_viewer.cpp)
     void connect_viewer();
     void apply_viewer_change(const ViewerChange& change);
@@ -346,6 +347,8 @@ private:
     void connect_compose_buttons();
     void connect_opening_actions();
 
+    QString m_identity;
+    StatusPanel* m_status = nullptr;
     ProgramState m_own_state;
     ProgramState* m_state = &m_own_state;
     ViewerModel m_viewer;

@@ -9,6 +9,7 @@
 #include "gui/my_messages_window.h"
 #include "gui/print_text.h"
 #include "gui/send_to_ip_window.h"
+#include "gui/status_panel.h"
 #include "messaging/compose.h"
 #include "net/messenger.h"
 #include "platform/desktop.h"
@@ -34,7 +35,6 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -57,10 +57,6 @@ QString first_local_file(const QMimeData* data) {
         if (url.isLocalFile())
             return url.toLocalFile();
     return {};
-}
-
-int thousands(qint64 bytes) {
-    return int(std::lround(double(quint32(bytes)) / 1000.0));
 }
 
 // Files dropped anywhere on the main window.
@@ -125,9 +121,12 @@ void TForm1::build_compose() {
     Button1->hide();
 
     QMenu* my_msg = new QMenu(this);
+    my_msg->setObjectName(u"MyMsgMenu"_s);
     QAction** numbered[] = {&N11, &N21, &N31, &Ctrl41, &N51, &N61, &N71, &N81, &N91};
+    const char* const names[] = {"N11", "N21", "N31", "Ctrl41", "N51", "N61", "N71", "N81", "N91"};
     for (int k = 1; k <= 9; ++k) {
         QAction* a = my_msg->addAction(QString::number(k));
+        a->setObjectName(QString::fromLatin1(names[k - 1]));
         a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + k)));
         connect(a, &QAction::triggered, this, [this, k] { insert_my_message(k); });
         *numbered[k - 1] = a;
@@ -196,7 +195,7 @@ void TForm1::connect_opening_actions() {
         clear_msg();
         open_attachment();
     });
-    connect(Image13, &ClickLabel::clicked, this,
+    connect(m_status, &StatusPanel::downloadFolderClicked, this,
             [this] { Desktop::open_path(state().down_dir, this, shown_in_notice(this)); });
     connect(Image5, &ClickLabel::clicked, this, &TForm1::home_clicked);
     connect(Image5, &ClickLabel::rightClicked, this, &TForm1::edit_home);
@@ -248,30 +247,22 @@ void TForm1::attach_compose(Messenger* m) {
         Form10->clear_attachment();
         show_attachment_state();
     });
-    const auto show_progress = [this](qint64 size) {
-        ProgressBar1->setRange(0, qMax(thousands(size), 1));
-        ProgressBar1->setValue(0);
-        ProgressBar1->setGeometry(Memo3->geometry());
-        ProgressBar1->show();
-        ProgressBar1->raise();
-    };
-    connect(m, &Messenger::file_send_started, this, [this, show_progress](const QString&, qint64 size) {
+    StatusPanel* status = m_status;
+    connect(m, &Messenger::file_send_started, this, [this, status](const QString&, qint64 size) {
         BitBtn23->setEnabled(false);
-        show_progress(size);
+        status->transfer_started(size);
     });
-    connect(m, &Messenger::file_send_progress, this,
-            [this](qint64 bytes, qint64) { ProgressBar1->setValue(qMin(thousands(bytes), ProgressBar1->maximum())); });
-    connect(m, &Messenger::file_send_finished, this, [this] {
+    connect(m, &Messenger::file_send_progress, status,
+            [status](qint64 bytes, qint64) { status->transfer_progress(bytes); });
+    connect(m, &Messenger::file_send_finished, this, [this, status] {
         BitBtn23->setEnabled(true);
-        ProgressBar1->hide();
-        Memo3->toTop();
+        status->transfer_finished();
     });
-    connect(m, &Messenger::file_receive_started, this,
-            [show_progress](const QString&, qint64 size, const QString&) { show_progress(size); });
-    connect(m, &Messenger::file_receive_progress, this, [this](const QString&, qint64 bytes, qint64) {
-        ProgressBar1->setValue(qMin(thousands(bytes), ProgressBar1->maximum()));
-    });
-    connect(m, &Messenger::file_received, this, [this] { ProgressBar1->hide(); });
+    connect(m, &Messenger::file_receive_started, status,
+            [status](const QString&, qint64 size, const QString&) { status->transfer_started(size); });
+    connect(m, &Messenger::file_receive_progress, status,
+            [status](const QString&, qint64 bytes, qint64) { status->transfer_progress(bytes); });
+    connect(m, &Messenger::file_received, status, &StatusPanel::transfer_finished);
     show_modes();
 }
 
@@ -300,7 +291,7 @@ static ReplySender fill_reply(TForm1* form, TForm3* ip_window, const QStringList
 void TForm1::reply() {
     const QStringList viewer = Memo1->lines();
     mark_read();
-    Memo3->clear();
+    m_status->clear_result();
     ListBox2->clear();
     if (viewer.isEmpty()) {
         refresh_recipient_count();
@@ -320,7 +311,7 @@ void TForm1::reply_all() {
     }
     ensure_compose_windows();
     const ReplySender sender = fill_reply(this, Form3, viewer);
-    for (const QString& r : reply_all_recipients(Memo4->lines().value(0), sender.recipient, Edit2->text()))
+    for (const QString& r : reply_all_recipients(Memo4->lines().value(0), sender.recipient, m_identity))
         ListBox2->addItem(r);
     refresh_recipient_count();
 }
@@ -328,7 +319,7 @@ void TForm1::reply_all() {
 void TForm1::forward() {
     const QStringList viewer = Memo1->lines();
     mark_read();
-    Memo3->clear();
+    m_status->clear_result();
     const QStringList quote = forward_quote(viewer);
     if (!quote.isEmpty()) {
         QStringList lines = Memo2->lines();
@@ -348,7 +339,7 @@ void TForm1::forward() {
 
 void TForm1::recipients_from_sent() {
     ListBox2->clear();
-    for (const QString& r : recipients_from_result(Memo3->lines().value(0)))
+    for (const QString& r : recipients_from_result(m_status->result_lines().value(0)))
         ListBox2->addItem(r);
     refresh_recipient_count();
 }
@@ -571,7 +562,7 @@ void TForm1::find_computer_by_name() {
             }
         }
         if (address == local_address)
-            Dialogs::inform(this, L(0, 21) + u' ' + L(0, 22) + u'[' + Edit2->text() + u']');
+            Dialogs::inform(this, L(0, 21) + u' ' + L(0, 22) + u'[' + m_identity + u']');
         else
             Dialogs::inform(this, chosen + u" [IP:"_s + address + u"] "_s + L(0, 23));
     });

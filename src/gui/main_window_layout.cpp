@@ -3,6 +3,8 @@
 
 #include "gui/main_window.h"
 
+#include "gui/status_panel.h"
+
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -26,8 +28,8 @@ void TForm1::place_middle_rows(int top) {
         b->move(x, top);
         x += 20;
     }
-    Label8->setGeometry(W - 70, top + 3, 24, 16);
-    Label10->setGeometry(W - 44, top + 3, 24, 16);
+    Label8->move(Label8->x(), top + 3);
+    Label10->move(Label10->x(), top + 3);
     Label7->setGeometry(W - 4, top, 4, 8);
     const int rowB = top + 23;
     Edit3->setGeometry(0, top + 25, 60, 20);
@@ -73,21 +75,29 @@ void TForm1::place_rows() {
         b->raise();
         x += 20;
     }
-    StaticText2->setGeometry(62, row3 + 3, 16, 16);
+    StaticText2->move(62, row3 + 3);
     StaticText2->raise();
     BitBtn1->move(W - 41, (c ? 190 : 230) + upper_extra);
     BitBtn6->move(W - 41, (c ? 225 : 264) + upper_extra);
     BitBtn1->raise();
     BitBtn6->raise();
     place_bottom_row(p3top + p3h + 2);
+    place_counts();
+}
+
+// The counts beside the buttons are as wide as their numbers: the sent counts keep their right
+// edge, the recipient count grows to the right.
+void TForm1::place_counts() {
+    const auto fit = [](QLabel* l, int least) { return qMax(least, l->sizeHint().width()); };
+    const int w10 = fit(Label10, 24);
+    Label10->setGeometry(width() - 20 - w10, Label10->y(), w10, 16);
+    const int w8 = fit(Label8, 24);
+    Label8->setGeometry(Label10->x() - 2 - w8, Label8->y(), w8, 16);
+    StaticText2->resize(fit(StaticText2, 16), 16);
 }
 
 void TForm1::place_bottom_row(int bottom) {
-    Memo3->setGeometry(0, bottom, qMax(Image13->x() - 2, 60), 22);
-    ProgressBar1->setGeometry(Memo3->geometry());
-    Image13->move(Image13->x(), bottom);
-    Image5->move(Image5->x(), bottom);
-    StatusBar1->setGeometry(0, height() - 22, width(), 22);
+    m_status->setGeometry(0, bottom, width(), qMax(height() - bottom, 2 * m_status->result_height()));
 }
 
 void TForm1::layout_for_size() {
@@ -103,16 +113,11 @@ void TForm1::layout_for_size() {
     int h = height();
     if (w <= 332) {
         w = 293;
-        StatusBar1->setPanelWidth(1, 0);
-        Image13->move(176, Image13->y());
         Image5->hide();
     } else if (w <= 374) {
         w = 376;
-        StatusBar1->setPanelWidth(1, 150);
-        Image13->move(226, Image13->y());
         Image5->show();
     } else {
-        StatusBar1->setPanelWidth(1, 150);
         Image5->show();
     }
     if (h < 436) {
@@ -124,10 +129,7 @@ void TForm1::layout_for_size() {
     }
     if (w != width() || h != height())
         resize(w, h);
-    // The home icon sits in the viewer's header now; the download-folder icon keeps its place
-    // 28 pixels left of where the home icon stood at the bottom.
-    if (w >= 375)
-        Image13->move(w - 150, Image13->y());
+    m_status->set_width_class(w);
     place_rows();
     m_in_layout = false;
 }

@@ -7,6 +7,7 @@
 #include "gui/icon_window.h"
 #include "gui/lock_guard.h"
 #include "gui/notice_window.h"
+#include "gui/status_panel.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/hotkey.h"
@@ -168,6 +169,10 @@ void TForm1::show_message(const QString& str) {
     Form12->show();
 }
 
+void TForm1::show_activity(const QString& text) {
+    m_status->show_activity(text);
+}
+
 void TForm1::register_hotkey() {
     if (no_wmtest == 1)
         return;
@@ -190,8 +195,8 @@ void TForm1::register_portal_hotkey() {
     m_portal_hotkey = new PortalShortcut(this);
     connect(m_portal_hotkey, &PortalShortcut::activated, this, &TForm1::on_hotkey);
     connect(m_portal_hotkey, &PortalShortcut::unavailable, this, [this] {
-        StatusBar1->setPanelText(1, own(Own::HotkeyUnavailable));
-        StatusBar1->setToolTip(own(Own::HotkeyUnavailable));
+        m_status->show_activity(own(Own::HotkeyUnavailable));
+        m_status->show_activity_hint(own(Own::HotkeyUnavailable));
     });
     m_portal_hotkey->bind(own(Own::HotkeyDescription), GlobalHotkey::portal_trigger(hotkey));
 }
@@ -287,6 +292,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (compose_event(watched, event))
         return true;
     if (event->type() == QEvent::Resize && watched == Panel11)
+        place_viewer_strip();
+    // A count that grew asks its group for room: the group is placed again at its new width.
+    if (event->type() == QEvent::LayoutRequest && (watched == m_viewer_strip || watched == m_viewer_tools))
         place_viewer_strip();
     // The splitter settles the recipients panel after the first layout; the list must follow it.
     if (event->type() == QEvent::Resize && watched == Panel4)

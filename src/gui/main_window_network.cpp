@@ -7,6 +7,7 @@
 #include "gui/history_link.h"
 
 #include "gui/icon_window.h"
+#include "gui/status_panel.h"
 #include "messaging/firewall_help.h"
 #include "messaging/message_text.h"
 #include "net/messenger.h"
@@ -47,12 +48,8 @@ void TForm1::attach_messenger(Messenger* m) {
 }
 
 void TForm1::connect_messenger_views(Messenger* m) {
-    connect(m, &Messenger::status_text, this, [this](const QString& t) { StatusBar1->setPanelText(1, t); });
-    connect(m, &Messenger::result_text_changed, this, [this](const QString& t) {
-        Memo3->setPlainText(t);
-        Memo3->setToolTip(split_lines(t).value(0).toHtmlEscaped());
-        Memo3->toTop();
-    });
+    connect(m, &Messenger::status_text, m_status, &StatusPanel::show_activity);
+    connect(m, &Messenger::result_text_changed, m_status, &StatusPanel::show_result);
     connect(m, &Messenger::notice, this, [this](const QString& t) { show_message(t); });
     connect(m, &Messenger::popup_requested, this, [this] {
         if (!arrival_pops_up || arrival_pops_up())
@@ -94,8 +91,8 @@ void TForm1::connect_messenger_activity(Messenger* m) {
     connect(m, &Messenger::search_started, this, [this, m] {
         // The network swept is the one of this address: the user sees which it is.
         local_address = m->own_address();
-        StatusBar1->setPanelText(1, own(Own::OwnAddress).arg(local_address));
-        StatusBar1->setToolTip(own(Own::OwnAddressHint).arg(local_address));
+        m_status->show_activity(own(Own::OwnAddress).arg(local_address));
+        m_status->show_activity_hint(own(Own::OwnAddressHint).arg(local_address));
         BitBtn8->setEnabled(false);
         Skin->MakeImageDouble(BitBtn8, u"img37"_s, 1);
         update_send_enabled();

@@ -7,6 +7,7 @@
 #include "gui/character_table_window.h"
 #include "gui/icon_window.h"
 #include "gui/notice_window.h"
+#include "gui/status_panel.h"
 #include "messaging/tick_rules.h"
 #include "platform/dialogs.h"
 #include "settings/language_table.h"
@@ -29,7 +30,7 @@ void TForm1::first_tick() {
     } else if (search_network) {
         search_network();
     }
-    ProgressBar1->hide();
+    m_status->transfer_finished();
     f.first_tick = false;
     // The icon shows before the window goes down, or there would be nowhere for it to go.
     if (QSystemTrayIcon::isSystemTrayAvailable())
@@ -102,7 +103,7 @@ void TForm1::Timer1Timer() {
     const QString marker = am_pm(now.time());
     const QString word = marker == u"AM" ? L(0, 25) : L(0, 26);
     const QString time = clock_time(now.time());
-    StatusBar1->setPanelText(2, clock_date(now.date()) + u' ' + word + time);
+    m_status->show_clock(clock_date(now.date()) + u' ' + word + time);
     const int hour = time.left(2).toInt();
     const int minute = time.mid(3, 2).toInt();
     const int second = time.mid(6, 2).toInt();

@@ -4,6 +4,7 @@
 #include "gui/main_window.h"
 
 #include "gui/group_list_window.h"
+#include "gui/status_panel.h"
 #include "messaging/groups.h"
 #include "net/messenger.h"
 #include "platform/dialogs.h"
@@ -53,12 +54,13 @@ void TForm1::run_group_filter() {
     ComboBox1->addItems(f.choices);
     ComboBox1->setCurrentIndex(f.selected);
     set_items(ListBox9, f.users);
-    StatusBar1->setPanelText(0, u"All "_s + QString::number(identities.size()));
+    m_status->show_user_total(int(identities.size()));
     StaticText1->setText(QString::number(ListBox9->count()));
 }
 
 void TForm1::refresh_recipient_count() {
     StaticText2->setText(QString::number(ListBox2->count()));
+    place_counts();
 }
 
 void TForm1::check_item(const QString& text) {
@@ -72,17 +74,11 @@ void TForm1::check_item(const QString& text) {
 }
 
 void TForm1::blank_result_first_line() {
-    if (!Memo3->toPlainText().startsWith(u'['))
-        return;
-    QStringList lines = Memo3->lines();
-    if (!lines.isEmpty())
-        lines[0].clear();
-    Memo3->setLines(lines);
+    m_status->blank_report_first_line();
 }
 
 void TForm1::clear_send_result() {
-    if (Memo3->toPlainText().startsWith(u'['))
-        Memo3->clear();
+    m_status->clear_report();
 }
 
 void TForm1::add_selected_users(bool skip_own, bool blank_result) {
@@ -93,7 +89,7 @@ void TForm1::add_selected_users(bool skip_own, bool blank_result) {
         if (!ListBox9->item(i)->isSelected())
             continue;
         const QString id = identity_of_entry(ListBox9->item(i)->text(), chosen);
-        if (skip_own && id == Edit2->text())
+        if (skip_own && id == m_identity)
             continue;
         if (ListBox2->findItems(id, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty())
             ListBox2->addItem(id);
@@ -104,7 +100,7 @@ void TForm1::add_selected_users(bool skip_own, bool blank_result) {
 void TForm1::add_all_users() {
     for (int i = 0; i < ListBox9->count(); ++i) {
         const QString id = identity_of_entry(ListBox9->item(i)->text(), ComboBox1->currentText());
-        ListBox9->item(i)->setSelected(id != Edit2->text());
+        ListBox9->item(i)->setSelected(id != m_identity);
     }
     add_selected_users(false, true);
     ListBox9->clearSelection();
@@ -145,7 +141,7 @@ void TForm1::remove_recipients(bool selected_only, bool clear_result_first) {
 QString TForm1::address_of(const QString& identity) const {
     if (identity.startsWith(u'@'))
         return internet_address_of ? internet_address_of(identity) : QString();
-    if (identity == Edit2->text())
+    if (identity == m_identity)
         return local_address;
     if (m_messenger) {
         const UserDirectory& d = m_messenger->directory();
@@ -162,7 +158,7 @@ void TForm1::on_ListBox9_menu(const QPoint& pos) {
     if (ListBox9->count() > 0 && item && item->isSelected()) {
         const QString id = identity_of_entry(item->text(), ComboBox1->currentText());
         const QString addr = address_of(id);
-        StatusBar1->setPanelText(1, id);
+        m_status->show_activity(id);
         ip1->setText(addr.isEmpty() ? id : id + u'[' + addr + u']');
     }
     PopupMenu4->popup(ListBox9->mapToGlobal(pos));
@@ -175,10 +171,10 @@ void TForm1::connect_users() {
         clear_send_result();
     });
     connect(ListBox9, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        StatusBar1->setPanelText(1, identity_of_entry(item->text(), ComboBox1->currentText()));
+        m_status->show_activity(identity_of_entry(item->text(), ComboBox1->currentText()));
     });
     connect(ListBox2, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { StatusBar1->setPanelText(1, item->text()); });
+            [this](QListWidgetItem* item) { m_status->show_activity(item->text()); });
     for (QAction* a : {N12, ip1})
         connect(a, &QAction::triggered, this, [this] { add_selected_users(false, true); });
     connect(BitBtn15, &QToolButton::clicked, this, [this] { add_selected_users(false, true); });

@@ -3,6 +3,8 @@
 
 #include "gui/main_window.h"
 
+#include "gui/status_panel.h"
+
 #include "messaging/message_text.h"
 #include "platform/dialogs.h"
 #include "settings/language_table.h"
@@ -31,6 +33,7 @@ void TForm1::refresh_counters() {
     Label3->setText(QString::number(m_viewer.unread()));
     Image7->setVisible(m_viewer.new_image());
     Image3->setVisible(!m_viewer.new_image());
+    place_counts();
 }
 
 void TForm1::Set_Recv_Memo(const QStringList& mylist1) {
@@ -54,11 +57,7 @@ void TForm1::show_sent(int index) {
     if (!m_store || index < 0 || index >= m_store->List2().size())
         return;
     const SentText text = sent_text(decode_stored(m_store->List2()[index]));
-    Memo3->clear();
-    if (text.has_reached && !text.reached.isEmpty()) {
-        Memo3->setPlainText(text.reached);
-        Memo3->toTop();
-    }
+    m_status->show_reached(text.has_reached ? text.reached : QString());
     Memo2->setLines(text.lines);
 }
 
@@ -79,12 +78,12 @@ void TForm1::apply_viewer_change(const ViewerChange& change) {
         break;
     case ViewerChange::What::clear_sent:
         Memo2->clear();
-        Memo3->clear();
+        m_status->clear_result();
         break;
     case ViewerChange::What::restore_draft:
         Memo2->setPlainText(change.draft);
         Memo2->moveCursor(QTextCursor::End);
-        Memo3->clear();
+        m_status->clear_result();
         break;
     }
     if (!change.saved_ok)
@@ -115,7 +114,7 @@ void TForm1::on_BitBtn6_clicked() {
     clear_compose_undoably();
     Memo2->setFocus();
     refresh_counters();
-    Memo3->clear();
+    m_status->clear_result();
     Q_EMIT newMessageRequested();
 }
 

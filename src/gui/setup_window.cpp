@@ -477,7 +477,7 @@ void TForm5::create() {
     if (QFileInfo::exists(m_dir + u"networks.txt"_s)) {
         read_networks_file(true);
     } else {
-        const QString computer = m_form.Edit2->text();
+        const QString computer = m_form.identity();
         const QString name = Dialogs::input(this, L(0, 8), L(0, 9) + u" :   "_s, computer).value_or(computer);
         const QString group = Dialogs::input(this, L(0, 10), L(0, 11), QString()).value_or(QString());
         const QString identity = make_identity(group, name);
@@ -495,7 +495,7 @@ void TForm5::create() {
                 n.other_networks << ListBox1->item(i)->text();
             write_networks(m_dir + u"networks.txt"_s, n);
         } else {
-            Edit22->setText(m_form.Edit2->text());
+            Edit22->setText(m_form.identity());
         }
         R[0]->setChecked(true);
         s.udp_port = kBaseUdpPort;
@@ -535,7 +535,7 @@ void TForm5::read_networks_file(bool first_creation) {
         show_identity(n->identity);
     }
     if (first_creation && Edit22->text().isEmpty())
-        Edit22->setText(m_form.Edit2->text());
+        Edit22->setText(m_form.identity());
     select_group(n->udp_port);
     m_form.state().udp_port = n->udp_port;
     ListBox1->addItems(n->other_networks);
@@ -569,7 +569,7 @@ void TForm5::refresh_on_show() {
     name_changed = false;
     udp_port_changed = address_changed = false;
     list_size_changed = false;
-    show_identity(m_form.Edit2->text());
+    show_identity(m_form.identity());
     m_password->refresh();
     read_networks_file(false);
     m_old_port = m_form.state().udp_port;
@@ -615,7 +615,7 @@ void TForm5::add_network() {
 
 void TForm5::check_identity(QLineEdit* left) {
     const QString identity = make_identity(Edit25->text(), Edit22->text());
-    if (Edit22->text().isEmpty() || identity == m_form.Edit2->text())
+    if (Edit22->text().isEmpty() || identity == m_form.identity())
         return;
     const Messenger* m = m_form.messenger();
     if (m ? m->directory().find_identity(identity) < 0
@@ -868,14 +868,14 @@ void TForm5::save_networks() {
         m->set_other_networks(n.other_networks);
     const QString identity = make_identity(Edit25->text(), Edit22->text());
     // With the name box empty the identity stays what it was: "Sales:" would name nobody.
-    n.identity = Edit22->text().isEmpty() ? f.Edit2->text() : identity;
+    n.identity = Edit22->text().isEmpty() ? f.identity() : identity;
     n.group_letter = QString(QChar(u'A' + group_index()));
     n.udp_port = udp_port_for_letter(n.group_letter);
     write_networks(m_dir + u"networks.txt"_s, n);
     // The messenger keeps the old port until the leave datagram has gone (see open()).
     udp_port_changed = n.udp_port != m_old_port;
     f.state().udp_port = n.udp_port;
-    if (!Edit22->text().isEmpty() && identity != f.Edit2->text()) {
+    if (!Edit22->text().isEmpty() && identity != f.identity()) {
         name_changed = true;
         f.set_identity(identity);
         if (m)

@@ -40,6 +40,7 @@ StatusPanels::StatusPanels(const QList<int>& widths, QWidget* parent) : QWidget(
         label->setVisible(w > 0);
         layout->addWidget(label);
         m_panels.append(label);
+        m_widths.append(w);
     }
     if (!m_panels.isEmpty())
         m_panels.last()->setAlignment(Qt::AlignCenter);
@@ -47,8 +48,17 @@ StatusPanels::StatusPanels(const QList<int>& widths, QWidget* parent) : QWidget(
 }
 
 void StatusPanels::setPanelText(int i, const QString& text) {
-    if (i >= 0 && i < m_panels.size())
-        m_panels[i]->setText(text);
+    if (i < 0 || i >= m_panels.size())
+        return;
+    m_panels[i]->setText(text);
+    fit(i);
+}
+
+// "All 10161" must not lose its last digits to a width chosen for "All 40".
+void StatusPanels::fit(int i) {
+    // The label's own hint counts its frame and indent around the text.
+    QLabel* panel = m_panels[i];
+    panel->setFixedWidth(m_widths[i] > 0 ? qMax(m_widths[i], panel->sizeHint().width()) : 0);
 }
 
 QString StatusPanels::panelText(int i) const {
@@ -58,8 +68,9 @@ QString StatusPanels::panelText(int i) const {
 void StatusPanels::setPanelWidth(int i, int width) {
     if (i < 0 || i >= m_panels.size())
         return;
-    m_panels[i]->setFixedWidth(qMax(width, 0));
+    m_widths[i] = qMax(width, 0);
     m_panels[i]->setVisible(width > 0);
+    fit(i);
 }
 
 int StatusPanels::panelWidth(int i) const {

@@ -25,7 +25,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 };
 
-// Status bar of fixed-width panels.
+// Status bar of panels of a set width, each widened to show its whole text.
 class StatusPanels : public QWidget {
     Q_OBJECT
 
@@ -37,7 +37,10 @@ public:
     int panelWidth(int i) const;
 
 private:
+    void fit(int i);
+
     QList<QLabel*> m_panels;
+    QList<int> m_widths; // as set; 0 hides the panel
 };
 
 // Multi-line box that shows text only as plain text.

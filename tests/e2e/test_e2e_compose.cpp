@@ -11,6 +11,8 @@
 #include "settings/language_table.h"
 #include "text/cp949.h"
 
+#include "gui/gui_helpers.h"
+
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
@@ -26,6 +28,8 @@
 using namespace Qt::StringLiterals;
 
 using cwtest::Copy;
+
+using cwtest::control;
 
 class TestE2ECompose : public QObject {
     Q_OBJECT
@@ -46,7 +50,7 @@ class TestE2ECompose : public QObject {
         QVERIFY(m_me->start());
         m_form = std::make_unique<cw::TForm1>();
         m_form->data_dir = m_dir->path();
-        m_form->Edit2->setText(u"Sales:Me"_s);
+        m_form->set_identity(u"Sales:Me"_s);
         m_form->local_address = address;
         m_form->attach_messenger(m_me.get());
         QSignalSpy done(m_me.get(), &cw::Messenger::search_finished);
@@ -58,10 +62,10 @@ class TestE2ECompose : public QObject {
 
     void send_from_window(const QStringList& recipients, const QString& text) {
         for (const QString& r : recipients)
-            m_form->ListBox2->addItem(r);
-        m_form->Memo2->setPlainText(text);
-        m_form->BitBtn1->click();
-        QTRY_VERIFY(m_form->BitBtn1->isEnabled());
+            control<QListWidget>(m_form.get(), "ListBox2")->addItem(r);
+        control<cw::Memo>(m_form.get(), "Memo2")->setPlainText(text);
+        control<QToolButton>(m_form.get(), "BitBtn1")->click();
+        QTRY_VERIFY(control<QToolButton>(m_form.get(), "BitBtn1")->isEnabled());
     }
 
 private Q_SLOTS:
@@ -83,15 +87,15 @@ private Q_SLOTS:
         QTRY_COMPARE(arrived.size(), 1);
         QTRY_COMPARE(lee.lines("MSG").size(), 1);
 
-        m_form->BitBtn9->click();
-        send_from_window({}, m_form->Memo2->toPlainText() + u"I'll come"_s);
+        control<QToolButton>(m_form.get(), "BitBtn9")->click();
+        send_from_window({}, control<cw::Memo>(m_form.get(), "Memo2")->toPlainText() + u"I'll come"_s);
         QTRY_COMPARE(kim.lines("MSG").size(), 1);
         QVERIFY(kim.lines("MSG")[0].contains("I'll come"));
         QCOMPARE(lee.lines("MSG").size(), 1);
 
-        m_form->BitBtn44->click();
-        QCOMPARE(m_form->ListBox2->count(), 2);
-        send_from_window({}, m_form->Memo2->toPlainText() + u"all of us"_s);
+        control<QToolButton>(m_form.get(), "BitBtn44")->click();
+        QCOMPARE(control<QListWidget>(m_form.get(), "ListBox2")->count(), 2);
+        send_from_window({}, control<cw::Memo>(m_form.get(), "Memo2")->toPlainText() + u"all of us"_s);
         QTRY_COMPARE(kim.lines("MSG").size(), 2);
         QTRY_COMPARE(lee.lines("MSG").size(), 2);
         QVERIFY(lee.lines("MSG")[1].contains("all of us"));
@@ -109,14 +113,14 @@ private Q_SLOTS:
             m_form->Form11->Memo1->setPlainText(u"out today"_s);
             m_form->Form11->BitBtn1->click();
         });
-        m_form->BitBtn37->click();
+        control<QToolButton>(m_form.get(), "BitBtn37")->click();
         QVERIFY(m_me->autoforward_on());
         QSignalSpy arrived(m_me.get(), &cw::Messenger::message_arrived);
         send_from_window({u"Lee"_s}, u"are you in?"_s);
         QTRY_COMPARE(arrived.size(), 1);
-        QVERIFY(m_form->Memo1->toPlainText().contains(u"I am absent now."_s));
-        QVERIFY(!m_form->Memo1->toPlainText().contains(u"저는 잠시 자리를 비웠습니다."_s));
-        QVERIFY(m_form->Memo1->toPlainText().contains(u"I received your message."_s));
+        QVERIFY(control<cw::Memo>(m_form.get(), "Memo1")->toPlainText().contains(u"I am absent now."_s));
+        QVERIFY(!control<cw::Memo>(m_form.get(), "Memo1")->toPlainText().contains(u"저는 잠시 자리를 비웠습니다."_s));
+        QVERIFY(control<cw::Memo>(m_form.get(), "Memo1")->toPlainText().contains(u"I received your message."_s));
         // A marker sent after it arrives alone: nothing was answered in between.
         QCOMPARE(lee.tool({u"mode"_s, u"--absent"_s, u"off"_s}).status, 0);
         send_from_window({u"Lee"_s}, u"marker"_s);
@@ -140,7 +144,8 @@ private Q_SLOTS:
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(m_form.get(), &drop);
         send_from_window({u"Kim"_s, u"Lee"_s}, u"minutes attached"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(m_form->Memo3->toPlainText(), u"[MSG]SUCCESS [FILE]SUCCESS"_s, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(control<cw::Memo>(m_form.get(), "Memo3")->toPlainText(),
+                                  u"[MSG]SUCCESS [FILE]SUCCESS"_s, 10000);
         QTRY_COMPARE(kim.lines("FILE").size(), 1);
         QTRY_COMPARE(lee.lines("FILE").size(), 1);
         QCOMPARE(cwtest::bytes_of(kim.dir.filePath(u"down/회의록.bin"_s)), data);
@@ -155,12 +160,12 @@ private Q_SLOTS:
                  0);
         QTRY_COMPARE(received.size(), 1);
         QVERIFY(received[0][2].toBool());
-        QTRY_VERIFY(m_form->Memo1->toPlainText().contains(u"[FILE]회의록.bin"_s));
+        QTRY_VERIFY(control<cw::Memo>(m_form.get(), "Memo1")->toPlainText().contains(u"[FILE]회의록.bin"_s));
         cw::Dialogs::queue_answers({u"yes"_s});
-        m_form->BitBtn20->click();
-        QVERIFY(m_form->Memo2->toPlainText().contains(u">for Lee too"_s));
-        QCOMPARE(m_form->Edit5->text(), u"[Attachment] 회의록.bin"_s);
-        send_from_window({u"Lee"_s}, m_form->Memo2->toPlainText());
+        control<QToolButton>(m_form.get(), "BitBtn20")->click();
+        QVERIFY(control<cw::Memo>(m_form.get(), "Memo2")->toPlainText().contains(u">for Lee too"_s));
+        QCOMPARE(control<QLineEdit>(m_form.get(), "Edit5")->text(), u"[Attachment] 회의록.bin"_s);
+        send_from_window({u"Lee"_s}, control<cw::Memo>(m_form.get(), "Memo2")->toPlainText());
         QTRY_COMPARE_WITH_TIMEOUT(lee.lines("FILE").size(), 2, 10000);
         QCOMPARE(cwtest::bytes_of(lee.dir.filePath(u"down/회의록.bin"_s)), data);
         QVERIFY(lee.lines("MSG").last().contains("writings"));

@@ -8,6 +8,24 @@
 
 #include <QListWidget>
 #include <QLocale>
+#include <QMenu>
+
+namespace cwtest::detail {
+
+// Windows this one made (dialogs, the notice popup ...) keep their own controls, many under the
+// same names as ours; the window's menus and their items are its own.
+inline void find_named(const QObject* parent, const QString& name, QList<QObject*>& out) {
+    for (QObject* child : parent->children()) {
+        const auto* w = qobject_cast<const QWidget*>(child);
+        if (w && w->isWindow() && !qobject_cast<const QMenu*>(w))
+            continue;
+        if (child->objectName() == name)
+            out.append(child);
+        find_named(child, name, out);
+    }
+}
+
+} // namespace cwtest::detail
 
 namespace cwtest {
 
@@ -18,12 +36,16 @@ inline void quiet_gui() {
     cw::Dialogs::set_unattended(true);
 }
 
-// A control by its name, where its window keeps it private. Stops the test run when there is none.
-template <typename T> T* control(const QObject* window, const char* name) {
-    T* found = window->findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
+// A window's control by its object name, wherever in the window it sits. Missing, ambiguous or of
+// another class, it ends the run naming the control: a test must not go on with a null pointer.
+template <class T> T* control(const QObject* window, const char* name) {
+    QList<QObject*> found;
+    detail::find_named(window, QString::fromLatin1(name), found);
+    T* typed = found.size() == 1 ? qobject_cast<T*>(found.front()) : nullptr;
+    if (!typed)
+        qFatal("%s: %d controls named %s, wanted one %s", qPrintable(window->objectName()), int(found.size()), name,
+               T::staticMetaObject.className());
+    return typed;
 }
 
 inline QStringList texts(const QListWidget* list) {

@@ -10,6 +10,8 @@
 #include "settings/project_links.h"
 #include "text/text_file.h"
 
+#include "gui/gui_helpers.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
@@ -39,6 +41,8 @@ void when_about_shows(const std::function<void(cw::TForm15*)>& action) {
 }
 
 } // namespace
+
+using cwtest::control;
 
 class TestAboutWindow : public QObject {
     Q_OBJECT
@@ -151,7 +155,7 @@ private Q_SLOTS:
 
         cw::Dialogs::set_unattended(true);
         cw::TForm1 form;
-        QTest::keyClick(form.Memo2, Qt::Key_F1);
+        QTest::keyClick(control<cw::Memo>(&form, "Memo2"), Qt::Key_F1);
         QTRY_VERIFY(form.Form12);
         QVERIFY(form.Form12->Label2->text().contains(u"help/index.html"_s));
         cw::Desktop::set_recording(true, true);
@@ -161,11 +165,11 @@ private Q_SLOTS:
         cw::Dialogs::set_unattended(true);
         cw::TForm1 form;
         form.lang_name = u"korean"_s;
-        QVERIFY(form.BitBtn12->isEnabled());
+        QVERIFY(control<QToolButton>(&form, "BitBtn12")->isEnabled());
         when_about_shows([](cw::TForm15* w) { w->BitBtn1->click(); });
-        form.BitBtn12->click();
+        control<QToolButton>(&form, "BitBtn12")->click();
         QCOMPARE(cw::Desktop::take_opened(), QStringList{source_data(u"help/ko/index.html"_s)});
-        QTest::keyClick(form.Memo2, Qt::Key_F1);
+        QTest::keyClick(control<cw::Memo>(&form, "Memo2"), Qt::Key_F1);
         QCOMPARE(cw::Desktop::take_opened(), QStringList{source_data(u"help/ko/index.html"_s)});
     }
 };

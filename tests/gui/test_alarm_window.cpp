@@ -49,6 +49,8 @@ void select_only(QListWidget* list, const QList<int>& rows) {
 
 } // namespace
 
+using cwtest::control;
+
 class TestAlarmWindow : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -401,16 +403,16 @@ private Q_SLOTS:
     void alarm_button_opens_the_window_modally() {
         TForm1 form;
         auto* w = new TForm2(m_dir->path(), &m_setter, &form);
-        form.BitBtn14->setEnabled(false); // as it stands before the alarm window exists
+        control<QToolButton>(&form, "BitBtn14")->setEnabled(false); // as it stands before the alarm window exists
         cw::plug_alarm_window(form, *w);
-        QVERIFY(form.BitBtn14->isEnabled());
+        QVERIFY(control<QToolButton>(&form, "BitBtn14")->isEnabled());
         bool modal = false, open = false;
         QTimer::singleShot(0, w, [&] {
             modal = w->isVisible() && w->isModal();
             open = cw::Dialogs::dialog_open();
             w->cancel_and_close();
         });
-        form.BitBtn14->click();
+        control<QToolButton>(&form, "BitBtn14")->click();
         QVERIFY(modal);
         QVERIFY(open);
         QVERIFY(!cw::Dialogs::dialog_open());

@@ -19,6 +19,8 @@
 #include "text/cp949.h"
 #include "text/text_file.h"
 
+#include "gui/gui_helpers.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QImageReader>
@@ -72,6 +74,8 @@ QString memo_text(cw::TForm6& w, int k) {
 }
 
 } // namespace
+
+using cwtest::control;
 
 class TestCalendarWindows : public QObject {
     Q_OBJECT
@@ -759,7 +763,7 @@ private Q_SLOTS:
         QTest::mouseClick(today->BitBtn1, Qt::LeftButton);
         QVERIFY(form.form14_close);
         QVERIFY(!today->isVisible());
-        QVERIFY(form.N2->isChecked());
+        QVERIFY(control<QAction>(&form, "N2")->isChecked());
         QVERIFY(form.state().icon_mode);
         QVERIFY(form.state().popup_blocked);
         QVERIFY(form.Form13->isVisible());
@@ -800,7 +804,7 @@ private Q_SLOTS:
         else
             QVERIFY(form.isVisible() && !form.isMinimized());
         QCOMPARE(form.state().no_popup_on, startup == 1);
-        QCOMPARE(form.N10->isChecked(), startup == 1);
+        QCOMPARE(control<QAction>(&form, "N10")->isChecked(), startup == 1);
         QVERIFY(!form.state().icon_mode);
         QPointer<cw::TForm14> gone = today;
         form.Timer1Timer();
@@ -843,7 +847,7 @@ private Q_SLOTS:
         diary.create_intro();
         diary.create_editors();
         diary.attach();
-        QVERIFY(form.BitBtn13->isEnabled());
+        QVERIFY(control<QToolButton>(&form, "BitBtn13")->isEnabled());
         bool open = false, dialog_open = false;
         QTimer::singleShot(0, &form, [&] {
             open = diary.Form6 && diary.Form6->isVisible() && diary.Form6->isModal();
@@ -851,7 +855,7 @@ private Q_SLOTS:
             QCOMPARE(diary.Form6->Edit39->text(), u"3"_s);
             diary.Form6->BitBtn39->click();
         });
-        form.BitBtn13->click();
+        control<QToolButton>(&form, "BitBtn13")->click();
         QVERIFY(open);
         QVERIFY(dialog_open);
         QVERIFY(!cw::Dialogs::dialog_open());

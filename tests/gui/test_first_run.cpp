@@ -6,6 +6,8 @@
 #include "settings/language_table.h"
 #include "text/cp949.h"
 
+#include "gui/gui_helpers.h"
+
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -14,6 +16,8 @@
 #include "file_helpers.h"
 
 using namespace Qt::StringLiterals;
+
+using cwtest::control;
 
 class TestFirstRun : public QObject {
     Q_OBJECT
@@ -38,7 +42,7 @@ private Q_SLOTS:
         QFETCH(QString, identity);
         QTemporaryDir dir;
         cw::TForm1 form;
-        form.Edit2->setText(u"host-pc"_s);
+        form.set_identity(u"host-pc"_s);
         cw::Messenger m(dir.path());
         m.set_own_identity(u"host-pc"_s);
         cw::Dialogs::take_shown();
@@ -50,12 +54,12 @@ private Q_SLOTS:
         if (identity.isEmpty()) {
             QVERIFY(!QFile::exists(path));
             QCOMPARE(m.own_identity(), u"host-pc"_s);
-            QCOMPARE(form.Edit2->text(), u"host-pc"_s);
+            QCOMPARE(form.identity(), u"host-pc"_s);
         } else {
             QCOMPARE(cwtest::bytes_of(path), cw::to_cp949(identity + u"\r\nA\r\n"_s));
             QCOMPARE(m.own_identity(), identity);
-            QCOMPARE(form.Edit2->text(), identity);
-            QCOMPARE(form.Edit3->text(), identity);
+            QCOMPARE(form.identity(), identity);
+            QCOMPARE(control<QLineEdit>(&form, "Edit3")->text(), identity);
         }
         QCOMPARE(m.udp_port(), 6711);
     }

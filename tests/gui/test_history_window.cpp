@@ -10,6 +10,8 @@
 #include "net/messenger.h"
 #include "net_helpers.h"
 
+#include "gui/gui_helpers.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -51,6 +53,8 @@ QStringList rows(const QListView* list) {
 }
 
 } // namespace
+
+using cwtest::control;
 
 class TestHistoryWindow : public QObject {
     Q_OBJECT
@@ -135,7 +139,7 @@ private Q_SLOTS:
         form.attach_messenger(m.get());
         cw::HistoryLink* link = form.history_link();
         QVERIFY(link);
-        const QStringList names_before = cwtest::texts(form.ListBox9);
+        const QStringList names_before = cwtest::texts(control<QListWidget>(&form, "ListBox9"));
 
         const auto arrive = [&](const QString& sender, const QString& body) {
             m->process_message(sender +
@@ -149,25 +153,25 @@ private Q_SLOTS:
         arrive(u"Sales:Kim"_s, u"셋"_s);
         QCOMPARE(link->unread().count(u"Sales:Kim"_s), 2);
         QCOMPARE(link->unread().count(u"Lee"_s), 1);
-        QCOMPARE(form.CoolTrayIcon1->toolTip(), u"Chimewick II\nSales:Kim (3)"_s);
-        QCOMPARE(cwtest::texts(form.ListBox9), names_before); // the names themselves stay
+        QCOMPARE(control<QSystemTrayIcon>(&form, "CoolTrayIcon1")->toolTip(), u"Chimewick II\nSales:Kim (3)"_s);
+        QCOMPARE(cwtest::texts(control<QListWidget>(&form, "ListBox9")), names_before); // the names themselves stay
 
         // The viewer shows Kim's newest message; working in it reads Kim's.
-        QVERIFY(form.Memo1->toPlainText().contains(u"셋"_s));
-        QTest::mouseClick(form.Memo1->viewport(), Qt::LeftButton);
+        QVERIFY(control<cw::Memo>(&form, "Memo1")->toPlainText().contains(u"셋"_s));
+        QTest::mouseClick(control<cw::Memo>(&form, "Memo1")->viewport(), Qt::LeftButton);
         QCOMPARE(link->unread().count(u"Sales:Kim"_s), 0);
         QCOMPARE(link->unread().count(u"Lee"_s), 1);
-        QCOMPARE(form.CoolTrayIcon1->toolTip(), u"Chimewick II\nLee (1)"_s);
+        QCOMPARE(control<QSystemTrayIcon>(&form, "CoolTrayIcon1")->toolTip(), u"Chimewick II\nLee (1)"_s);
 
         // Ctrl+H: the history, at the conversation of the sender on show.
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.activateWindow();
-        QTest::keyClick(form.Memo1, Qt::Key_H, Qt::ControlModifier);
+        QTest::keyClick(control<cw::Memo>(&form, "Memo1"), Qt::Key_H, Qt::ControlModifier);
         QTRY_VERIFY(link->window() && link->window()->isVisible());
         QCOMPARE(link->window()->person(), u"Sales:Kim"_s);
         // The viewer menu offers the same.
-        QVERIFY(form.ViewerMenu->actions().contains(link->action()));
+        QVERIFY(control<QMenu>(&form, "ViewerMenu")->actions().contains(link->action()));
         link->window()->close();
     }
 };

@@ -25,6 +25,25 @@ using cw::TForm1;
 using cwtest::received_line;
 using cwtest::texts;
 
+// The whole text fits the label, the label lies inside every panel around it, and it is drawn
+// over none of its neighbours.
+void shows_whole(const QLabel* l, const QWidget* window) {
+    const QString what = l->objectName() + u" \""_s + l->text() + u'"';
+    QVERIFY2(l->contentsRect().width() >= l->fontMetrics().horizontalAdvance(l->text()),
+             qPrintable(what + u" is narrower than its text"_s));
+    for (const QObject* o : l->parentWidget()->children()) {
+        const auto* other = qobject_cast<const QWidget*>(o);
+        if (other && other != l && other->isVisible() && !other->isWindow())
+            QVERIFY2(!other->geometry().intersects(l->geometry()),
+                     qPrintable(what + u" lies under "_s + other->objectName()));
+    }
+    for (const QWidget* w = l; w != window; w = w->parentWidget())
+        QVERIFY2(w->parentWidget()->rect().contains(w->geometry()),
+                 qPrintable(what + u" is cut by "_s + w->parentWidget()->objectName()));
+}
+
+using cwtest::control;
+
 class TestMainWindow : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
@@ -51,7 +70,7 @@ private Q_SLOTS:
     void init() {
         m_form = std::make_unique<TForm1>();
         m_form->data_dir = m_dir.path();
-        m_form->Edit2->setText(u"Sales:Me"_s);
+        m_form->set_identity(u"Sales:Me"_s);
         cw::Dialogs::take_shown();
     }
 
@@ -63,57 +82,57 @@ private Q_SLOTS:
     void previous_counts_down_new_messages() {
         load(3);
         m_form->state().new_msg_count = 3;
-        m_form->Image7->show();
-        m_form->BitBtn3->click();
-        QCOMPARE(m_form->Label3->text(), u"2"_s);
-        QCOMPARE(m_form->Label11->text(), u"2"_s);
-        QVERIFY(m_form->Memo1->toPlainText().contains(u"message 1"_s));
-        m_form->BitBtn3->click();
-        QCOMPARE(m_form->Label3->text(), u"0"_s);
-        QVERIFY(m_form->Image7->isHidden());
-        QCOMPARE(m_form->Label11->text(), u"1"_s);
-        m_form->BitBtn4->click(); // at zero the counter stays
-        QCOMPARE(m_form->Label3->text(), u"0"_s);
-        QCOMPARE(m_form->Label11->text(), u"2"_s);
-        m_form->BitBtn40->click();
-        QCOMPARE(m_form->Label11->text(), u"3"_s);
-        m_form->BitBtn39->click();
-        QCOMPARE(m_form->Label11->text(), u"1"_s);
+        control<cw::ClickLabel>(m_form.get(), "Image7")->show();
+        control<QToolButton>(m_form.get(), "BitBtn3")->click();
+        QCOMPARE(control<cw::ClickLabel>(m_form.get(), "Label3")->text(), u"2"_s);
+        QCOMPARE(control<QLabel>(m_form.get(), "Label11")->text(), u"2"_s);
+        QVERIFY(control<cw::Memo>(m_form.get(), "Memo1")->toPlainText().contains(u"message 1"_s));
+        control<QToolButton>(m_form.get(), "BitBtn3")->click();
+        QCOMPARE(control<cw::ClickLabel>(m_form.get(), "Label3")->text(), u"0"_s);
+        QVERIFY(control<cw::ClickLabel>(m_form.get(), "Image7")->isHidden());
+        QCOMPARE(control<QLabel>(m_form.get(), "Label11")->text(), u"1"_s);
+        control<QToolButton>(m_form.get(), "BitBtn4")->click(); // at zero the counter stays
+        QCOMPARE(control<cw::ClickLabel>(m_form.get(), "Label3")->text(), u"0"_s);
+        QCOMPARE(control<QLabel>(m_form.get(), "Label11")->text(), u"2"_s);
+        control<QToolButton>(m_form.get(), "BitBtn40")->click();
+        QCOMPARE(control<QLabel>(m_form.get(), "Label11")->text(), u"3"_s);
+        control<QToolButton>(m_form.get(), "BitBtn39")->click();
+        QCOMPARE(control<QLabel>(m_form.get(), "Label11")->text(), u"1"_s);
     }
 
     void counter_click_clears_only_one() {
         load(2);
         m_form->state().new_msg_count = 2;
-        m_form->Label3->setText(u"2"_s);
-        Q_EMIT m_form->Label3->clicked();
+        control<cw::ClickLabel>(m_form.get(), "Label3")->setText(u"2"_s);
+        Q_EMIT control<cw::ClickLabel>(m_form.get(), "Label3")->clicked();
         QCOMPARE(m_form->state().new_msg_count, 2);
         m_form->state().new_msg_count = 1;
-        Q_EMIT m_form->Label3->clicked();
+        Q_EMIT control<cw::ClickLabel>(m_form.get(), "Label3")->clicked();
         QCOMPARE(m_form->state().new_msg_count, 0);
-        QCOMPARE(m_form->Label3->text(), u"0"_s);
+        QCOMPARE(control<cw::ClickLabel>(m_form.get(), "Label3")->text(), u"0"_s);
     }
 
     void delete_first_then_only() {
         load(2);
-        m_form->BitBtn39->click();
-        m_form->BitBtn5->click();
-        QVERIFY(m_form->Memo1->toPlainText().contains(u"message 1"_s));
-        QCOMPARE(m_form->Label4->text(), u"1"_s);
-        m_form->BitBtn5->click();
-        QVERIFY(m_form->Memo1->toPlainText().isEmpty());
-        QVERIFY(m_form->Memo4->toPlainText().isEmpty());
-        QCOMPARE(m_form->Label4->text(), u"0"_s);
+        control<QToolButton>(m_form.get(), "BitBtn39")->click();
+        control<QToolButton>(m_form.get(), "BitBtn5")->click();
+        QVERIFY(control<cw::Memo>(m_form.get(), "Memo1")->toPlainText().contains(u"message 1"_s));
+        QCOMPARE(control<QLabel>(m_form.get(), "Label4")->text(), u"1"_s);
+        control<QToolButton>(m_form.get(), "BitBtn5")->click();
+        QVERIFY(control<cw::Memo>(m_form.get(), "Memo1")->toPlainText().isEmpty());
+        QVERIFY(control<cw::Memo>(m_form.get(), "Memo4")->toPlainText().isEmpty());
+        QCOMPARE(control<QLabel>(m_form.get(), "Label4")->text(), u"0"_s);
         QCOMPARE(QFile(m_dir.filePath(u"recv.txt"_s)).size(), 0);
     }
 
     void delete_all_asks_first() {
         load(2);
         cw::Dialogs::queue_answers({u"no"_s});
-        m_form->BitBtn38->click();
+        control<QToolButton>(m_form.get(), "BitBtn38")->click();
         QCOMPARE(m_store->List1().size(), 2);
         QCOMPARE(cw::Dialogs::take_shown(), QStringList{u"Do you really want to delete All Messages?"_s});
         cw::Dialogs::queue_answers({u"yes"_s});
-        m_form->BitBtn38->click();
+        control<QToolButton>(m_form.get(), "BitBtn38")->click();
         QCOMPARE(m_store->List1().size(), 0);
         QCOMPARE(cw::read_lines(m_dir.filePath(u"recv.txt"_s))->size(), 0);
     }
@@ -125,51 +144,53 @@ private Q_SLOTS:
         m_store->add_received(received_line(u"Kim"_s, u"see file"_s, u"[Attachment]plan.hwp"_s), 30, 0);
         m_form->attach_store(m_store.get());
         m_form->show_received(0);
-        QCOMPARE(m_form->Memo4->toPlainText(), u"Me,Lee,"_s);
-        QCOMPARE(m_form->Memo1->lines(),
+        QCOMPARE(control<cw::Memo>(m_form.get(), "Memo4")->toPlainText(), u"Me,Lee,"_s);
+        QCOMPARE(control<cw::Memo>(m_form.get(), "Memo1")->lines(),
                  (QStringList{u"Kim"_s, u"(03/15(Fri)PM02:31)"_s, u"---------------------------"_s, u"[FILE]plan.hwp"_s,
                               u"see file"_s}));
     }
 
     void pinned_buttons_and_release() {
         load(3);
-        m_form->BitBtn39->click();
-        m_form->BitBtn7->click();
+        control<QToolButton>(m_form.get(), "BitBtn39")->click();
+        control<QToolButton>(m_form.get(), "BitBtn7")->click();
         QVERIFY(m_form->state().msg_pinned);
         for (QToolButton* b :
-             {m_form->BitBtn3, m_form->BitBtn4, m_form->BitBtn5, m_form->BitBtn38, m_form->BitBtn39, m_form->BitBtn40})
+             {control<QToolButton>(m_form.get(), "BitBtn3"), control<QToolButton>(m_form.get(), "BitBtn4"),
+              control<QToolButton>(m_form.get(), "BitBtn5"), control<QToolButton>(m_form.get(), "BitBtn38"),
+              control<QToolButton>(m_form.get(), "BitBtn39"), control<QToolButton>(m_form.get(), "BitBtn40")})
             QVERIFY(!b->isEnabled());
-        m_form->BitBtn7->click();
-        QVERIFY(m_form->BitBtn3->isEnabled());
-        QCOMPARE(m_form->Label11->text(), u"3"_s);
-        QVERIFY(m_form->Memo1->toPlainText().contains(u"message 2"_s));
+        control<QToolButton>(m_form.get(), "BitBtn7")->click();
+        QVERIFY(control<QToolButton>(m_form.get(), "BitBtn3")->isEnabled());
+        QCOMPARE(control<QLabel>(m_form.get(), "Label11")->text(), u"3"_s);
+        QVERIFY(control<cw::Memo>(m_form.get(), "Memo1")->toPlainText().contains(u"message 2"_s));
     }
 
     void sent_browsing_after_a_send() {
         load(0, 3);
         m_form->state().sent_view_fresh = true;
-        m_form->BitBtn18->click(); // right after a send: nothing deleted, newest shown
+        control<QToolButton>(m_form.get(), "BitBtn18")->click(); // right after a send: nothing deleted, newest shown
         QCOMPARE(m_store->List2().size(), 3);
-        QCOMPARE(m_form->Memo2->lines().first(), u"sent 2"_s);
+        QCOMPARE(control<cw::Memo>(m_form.get(), "Memo2")->lines().first(), u"sent 2"_s);
         m_form->state().sent_view_fresh = true;
-        m_form->BitBtn16->click();
-        QCOMPARE(m_form->Memo2->lines().first(), u"sent 2"_s);
-        QCOMPARE(m_form->Memo3->toPlainText(), u"Lee,"_s);
-        m_form->BitBtn16->click();
-        QCOMPARE(m_form->Memo2->lines().first(), u"sent 1"_s);
-        QCOMPARE(m_form->Label8->text(), u"2"_s);
-        m_form->BitBtn18->click();
+        control<QToolButton>(m_form.get(), "BitBtn16")->click();
+        QCOMPARE(control<cw::Memo>(m_form.get(), "Memo2")->lines().first(), u"sent 2"_s);
+        QCOMPARE(control<cw::Memo>(m_form.get(), "Memo3")->toPlainText(), u"Lee,"_s);
+        control<QToolButton>(m_form.get(), "BitBtn16")->click();
+        QCOMPARE(control<cw::Memo>(m_form.get(), "Memo2")->lines().first(), u"sent 1"_s);
+        QCOMPARE(control<QLabel>(m_form.get(), "Label8")->text(), u"2"_s);
+        control<QToolButton>(m_form.get(), "BitBtn18")->click();
         QCOMPARE(m_store->List2().size(), 2);
         QCOMPARE(cw::read_lines(m_dir.filePath(u"send.txt"_s))->size(), 2);
     }
 
     void mute_toggles_sound() {
         m_form->state().WAV_FILE = u"ring.wav"_s;
-        Q_EMIT m_form->Image4->clicked();
+        Q_EMIT control<cw::ClickLabel>(m_form.get(), "Image4")->clicked();
         QCOMPARE(m_form->state().WAV_FILE, u"0"_s);
         QVERIFY(m_form->state().beep_disable);
-        QVERIFY(!m_form->Label1->isHidden());
-        Q_EMIT m_form->Label1->clicked();
+        QVERIFY(!control<cw::ClickLabel>(m_form.get(), "Label1")->isHidden());
+        Q_EMIT control<cw::ClickLabel>(m_form.get(), "Label1")->clicked();
         QCOMPARE(m_form->state().WAV_FILE, u"ring.wav"_s);
         QVERIFY(!m_form->state().beep_disable);
     }
@@ -187,76 +208,108 @@ private Q_SLOTS:
         m_form->show();
         m_form->apply_colors(c);
         m_form->apply_message_font();
-        QCOMPARE(m_form->ListBox9->palette().color(QPalette::Base), QColor(0xFF, 0xF9, 0xED));
-        QCOMPARE(m_form->Memo1->palette().color(QPalette::Base), QColor(Qt::black));
-        QCOMPARE(m_form->Memo2->palette().color(QPalette::Text), QColor(Qt::white));
+        QCOMPARE(control<QListWidget>(m_form.get(), "ListBox9")->palette().color(QPalette::Base),
+                 QColor(0xFF, 0xF9, 0xED));
+        QCOMPARE(control<cw::Memo>(m_form.get(), "Memo1")->palette().color(QPalette::Base), QColor(Qt::black));
+        QCOMPARE(control<cw::Memo>(m_form.get(), "Memo2")->palette().color(QPalette::Text), QColor(Qt::white));
         QCOMPARE(m_form->state().WAV_FILE, u"bell.wav"_s);
         QVERIFY(m_form->state().beep_disable);
-        QCOMPARE(m_form->Memo1->font().pixelSize(), 24);
+        QCOMPARE(control<cw::Memo>(m_form.get(), "Memo1")->font().pixelSize(), 24);
         QCOMPARE(m_form->size(), QSize(500, 600));
     }
 
     void group_filter_and_adding() {
         m_form->set_directory({u"Sales:Kim"_s, u"park"_s, u"Sales:Lee"_s, u"Dev:Choi"_s, u"Sales:Me"_s},
                               {u"127.0.9.2"_s, u"127.0.9.3"_s, u"127.0.9.4"_s, u"127.0.9.5"_s, u"127.0.9.6"_s});
-        QCOMPARE(m_form->ComboBox1->currentText(), u"ALL"_s);
-        QCOMPARE(texts(m_form->ListBox9),
+        QCOMPARE(control<QComboBox>(m_form.get(), "ComboBox1")->currentText(), u"ALL"_s);
+        QCOMPARE(texts(control<QListWidget>(m_form.get(), "ListBox9")),
                  (QStringList{u"Dev:Choi"_s, u"park"_s, u"Sales:Kim"_s, u"Sales:Lee"_s, u"Sales:Me"_s}));
-        QCOMPARE(m_form->StatusBar1->panelText(0), u"All 5"_s);
-        m_form->ComboBox1->setCurrentText(u"Sales"_s);
-        QCOMPARE(texts(m_form->ListBox9), (QStringList{u"Kim"_s, u"Lee"_s, u"Me"_s}));
-        m_form->ListBox9->item(0)->setSelected(true);
-        m_form->BitBtn15->click();
-        QCOMPARE(texts(m_form->ListBox2), QStringList{u"Sales:Kim"_s});
+        QCOMPARE(control<cw::StatusPanels>(m_form.get(), "StatusBar1")->panelText(0), u"All 5"_s);
+        control<QComboBox>(m_form.get(), "ComboBox1")->setCurrentText(u"Sales"_s);
+        QCOMPARE(texts(control<QListWidget>(m_form.get(), "ListBox9")), (QStringList{u"Kim"_s, u"Lee"_s, u"Me"_s}));
+        control<QListWidget>(m_form.get(), "ListBox9")->item(0)->setSelected(true);
+        control<QToolButton>(m_form.get(), "BitBtn15")->click();
+        QCOMPARE(texts(control<QListWidget>(m_form.get(), "ListBox2")), QStringList{u"Sales:Kim"_s});
         // Add all skips the own identity and never complains about duplicates.
-        m_form->BitBtn34->click();
-        QCOMPARE(texts(m_form->ListBox2), (QStringList{u"Sales:Kim"_s, u"Sales:Lee"_s}));
+        control<QToolButton>(m_form.get(), "BitBtn34")->click();
+        QCOMPARE(texts(control<QListWidget>(m_form.get(), "ListBox2")), (QStringList{u"Sales:Kim"_s, u"Sales:Lee"_s}));
         QVERIFY(cw::Dialogs::take_shown().isEmpty());
-        QCOMPARE(m_form->StaticText2->text(), u"2"_s);
+        QCOMPARE(control<QLabel>(m_form.get(), "StaticText2")->text(), u"2"_s);
         QCOMPARE(m_form->address_of(u"Sales:Lee"_s), u"127.0.9.4"_s);
+    }
+
+    // Counts of five digits: 503 messages, 50 unread, ten thousand users and sent messages.
+    void growing_numbers_show_whole() {
+        // Laid out with small counts first: the numbers grow under a window already on screen.
+        m_form->show();
+        m_form->resize(376, 494);
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        QStringList users;
+        for (int i = 0; i < 10161; ++i)
+            users << u"Sales:User%1"_s.arg(i);
+        m_form->set_directory(users, QStringList(users.size(), u"127.0.9.2"_s));
+        load(503, 10161);
+        m_form->state().new_msg_count = 50;
+        m_form->refresh_counters();
+        QTest::qWait(0);
+        const struct {
+            const char* name;
+            QString text;
+        } counters[] = {{"Label11", u"503"_s},  {"Label4", u"503"_s},    {"Label3", u"50"_s},
+                        {"Label8", u"10161"_s}, {"Label10", u"10161"_s}, {"StaticText1", u"10161"_s}};
+        for (const auto& c : counters) {
+            const auto* l = control<QLabel>(m_form.get(), c.name);
+            QCOMPARE(l->text(), c.text);
+            shows_whole(l, m_form.get());
+        }
+        const auto* status = control<cw::StatusPanels>(m_form.get(), "StatusBar1");
+        QCOMPARE(status->panelText(0), u"All 10161"_s);
+        QVERIFY(status->panelWidth(0) > status->fontMetrics().horizontalAdvance(status->panelText(0)));
     }
 
     void enter_and_double_click_in_user_list() {
         m_form->set_directory({u"Sales:Kim"_s, u"Sales:Me"_s}, {u"127.0.9.2"_s, u"127.0.9.3"_s});
-        m_form->ListBox9->selectAll();
-        m_form->ListBox9->setFocus();
-        QTest::keyClick(m_form->ListBox9, Qt::Key_Return);
-        QCOMPARE(texts(m_form->ListBox2), QStringList{u"Sales:Kim"_s});
-        QTest::keyClick(m_form->ListBox9, Qt::Key_Return);
+        control<QListWidget>(m_form.get(), "ListBox9")->selectAll();
+        control<QListWidget>(m_form.get(), "ListBox9")->setFocus();
+        QTest::keyClick(control<QListWidget>(m_form.get(), "ListBox9"), Qt::Key_Return);
+        QCOMPARE(texts(control<QListWidget>(m_form.get(), "ListBox2")), QStringList{u"Sales:Kim"_s});
+        QTest::keyClick(control<QListWidget>(m_form.get(), "ListBox9"), Qt::Key_Return);
         QVERIFY(cw::Dialogs::take_shown().isEmpty());
-        Q_EMIT m_form->ListBox9->itemDoubleClicked(m_form->ListBox9->item(1));
-        QCOMPARE(texts(m_form->ListBox2), (QStringList{u"Sales:Kim"_s, u"Sales:Me"_s}));
-        Q_EMIT m_form->ListBox9->itemDoubleClicked(m_form->ListBox9->item(1));
+        Q_EMIT control<QListWidget>(m_form.get(), "ListBox9")
+            ->itemDoubleClicked(control<QListWidget>(m_form.get(), "ListBox9")->item(1));
+        QCOMPARE(texts(control<QListWidget>(m_form.get(), "ListBox2")), (QStringList{u"Sales:Kim"_s, u"Sales:Me"_s}));
+        Q_EMIT control<QListWidget>(m_form.get(), "ListBox9")
+            ->itemDoubleClicked(control<QListWidget>(m_form.get(), "ListBox9")->item(1));
         QCOMPARE(cw::Dialogs::take_shown(), QStringList{u"Same name is aleady in the recipients."_s});
     }
 
     void typed_recipients_and_removal() {
-        m_form->Edit3->setText(u"@"_s);
-        QTest::keyClick(m_form->Edit3, Qt::Key_Return);
-        QCOMPARE(m_form->ListBox2->count(), 0);
+        control<QLineEdit>(m_form.get(), "Edit3")->setText(u"@"_s);
+        QTest::keyClick(control<QLineEdit>(m_form.get(), "Edit3"), Qt::Key_Return);
+        QCOMPARE(control<QListWidget>(m_form.get(), "ListBox2")->count(), 0);
         for (const QString& t : {u"a"_s, u"b"_s, u"c"_s}) {
-            m_form->Edit3->setText(t);
-            m_form->BitBtn10->click();
+            control<QLineEdit>(m_form.get(), "Edit3")->setText(t);
+            control<QToolButton>(m_form.get(), "BitBtn10")->click();
         }
-        QVERIFY(m_form->Edit3->text().isEmpty());
-        m_form->ListBox2->item(0)->setSelected(true);
-        m_form->ListBox2->item(2)->setSelected(true);
-        QTest::keyClick(m_form->ListBox2, Qt::Key_Delete);
-        QCOMPARE(texts(m_form->ListBox2), QStringList{u"b"_s});
-        QCOMPARE(m_form->StaticText2->text(), u"1"_s);
+        QVERIFY(control<QLineEdit>(m_form.get(), "Edit3")->text().isEmpty());
+        control<QListWidget>(m_form.get(), "ListBox2")->item(0)->setSelected(true);
+        control<QListWidget>(m_form.get(), "ListBox2")->item(2)->setSelected(true);
+        QTest::keyClick(control<QListWidget>(m_form.get(), "ListBox2"), Qt::Key_Delete);
+        QCOMPARE(texts(control<QListWidget>(m_form.get(), "ListBox2")), QStringList{u"b"_s});
+        QCOMPARE(control<QLabel>(m_form.get(), "StaticText2")->text(), u"1"_s);
     }
 
     void save_group_lower_cases_and_keeps_one_entry() {
-        m_form->ListBox2->addItems({u"Sales:Kim"_s, u"김철수"_s});
+        control<QListWidget>(m_form.get(), "ListBox2")->addItems({u"Sales:Kim"_s, u"김철수"_s});
         cw::Dialogs::queue_answers({u"Team"_s, u"TEAM"_s});
-        m_form->BitBtn21->click();
-        m_form->BitBtn21->click();
+        control<QToolButton>(m_form.get(), "BitBtn21")->click();
+        control<QToolButton>(m_form.get(), "BitBtn21")->click();
         QCOMPARE(cw::read_lines(m_dir.filePath(u"group/team.txt"_s)).value_or(QStringList{}),
                  (QStringList{u"Sales:Kim"_s, u"김철수"_s}));
         QCOMPARE(cw::read_lines(m_dir.filePath(u"group/grouplist.txt"_s)).value_or(QStringList{}),
                  QStringList{u"team"_s});
         cw::Dialogs::queue_answers({u"../escape"_s});
-        m_form->BitBtn21->click();
+        control<QToolButton>(m_form.get(), "BitBtn21")->click();
         QVERIFY(!QFile::exists(m_dir.filePath(u"escape.txt"_s)));
         QCOMPARE(cw::Dialogs::take_shown().size(), 4);
         QFile::remove(m_dir.filePath(u"group/grouplist.txt"_s));
@@ -281,14 +334,14 @@ private Q_SLOTS:
         m_form->resize(w, h);
         QTEST(m_form->width(), "to_w");
         QTEST(m_form->height(), "to_h");
-        QTEST(m_form->StatusBar1->panelWidth(1) > 0, "panel1_shown");
-        QTEST(m_form->Panel3->y(), "panel3_top");
+        QTEST(control<cw::StatusPanels>(m_form.get(), "StatusBar1")->panelWidth(1) > 0, "panel1_shown");
+        QTEST(control<QFrame>(m_form.get(), "Panel3")->y(), "panel3_top");
         if (m_form->width() >= 375)
-            QCOMPARE(m_form->Image13->x(), m_form->width() - 150);
+            QCOMPARE(control<cw::ClickLabel>(m_form.get(), "Image13")->x(), m_form->width() - 150);
         // Leaving the compact layout.
         m_form->resize(m_form->width(), 450);
         QCOMPARE(m_form->height(), h < 436 ? 506 : 450);
-        QCOMPARE(m_form->BitBtn1->y(), 230);
+        QCOMPARE(control<QToolButton>(m_form.get(), "BitBtn1")->y(), 230);
     }
 
     void design_size_shows_recipients_and_result_whole() {
@@ -296,23 +349,25 @@ private Q_SLOTS:
         m_form->resize(376, 494);
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         const QString name = u"영업:박지민"_s;
-        m_form->ListBox2->addItem(name);
+        control<QListWidget>(m_form.get(), "ListBox2")->addItem(name);
         // The list follows its panel, not the panel's width before the splitter settled.
-        QTRY_COMPARE(m_form->ListBox2->width(), m_form->Panel4->width());
-        QVERIFY(m_form->Panel4->width() >= 79);
-        const QFontMetrics list_font(m_form->ListBox2->font());
-        QVERIFY(m_form->ListBox2->viewport()->width() >= list_font.horizontalAdvance(name));
+        QTRY_COMPARE(control<QListWidget>(m_form.get(), "ListBox2")->width(),
+                     control<QFrame>(m_form.get(), "Panel4")->width());
+        QVERIFY(control<QFrame>(m_form.get(), "Panel4")->width() >= 79);
+        const QFontMetrics list_font(control<QListWidget>(m_form.get(), "ListBox2")->font());
+        QVERIFY(control<QListWidget>(m_form.get(), "ListBox2")->viewport()->width() >=
+                list_font.horizontalAdvance(name));
         const QString result = u"[MSG] 영업:박지민, 개발:Lee,"_s;
-        m_form->Memo3->setPlainText(result);
-        const QFontMetrics result_font(m_form->Memo3->font());
-        QVERIFY(m_form->Memo3->viewport()->width() >= result_font.horizontalAdvance(result));
+        control<cw::Memo>(m_form.get(), "Memo3")->setPlainText(result);
+        const QFontMetrics result_font(control<cw::Memo>(m_form.get(), "Memo3")->font());
+        QVERIFY(control<cw::Memo>(m_form.get(), "Memo3")->viewport()->width() >= result_font.horizontalAdvance(result));
     }
 
     void splitter_minimums() {
         m_form->show();
-        m_form->UpperSplit->setSizes({40, 300});
-        Q_EMIT m_form->UpperSplit->splitterMoved(40, 1);
-        QCOMPARE(m_form->UpperSplit->sizes().first(), 81);
+        control<QSplitter>(m_form.get(), "UpperSplit")->setSizes({40, 300});
+        Q_EMIT control<QSplitter>(m_form.get(), "UpperSplit")->splitterMoved(40, 1);
+        QCOMPARE(control<QSplitter>(m_form.get(), "UpperSplit")->sizes().first(), 81);
     }
 
     void close_box_only_minimises() {
@@ -325,7 +380,7 @@ private Q_SLOTS:
         QCOMPARE(exit.size(), 0);
         m_form->close_request(2);
         QVERIFY(m_form->isVisible());
-        m_form->close1->trigger();
+        control<QAction>(m_form.get(), "close1")->trigger();
         QCOMPARE(exit.size(), 1);
         QVERIFY(left);
     }
@@ -341,11 +396,11 @@ private Q_SLOTS:
         };
         m_form->state().first_tick = false;
         m_form->Timer1Timer();
-        QCOMPARE(m_form->StatusBar1->panelText(2), u"12/13(Sun) AM12:00:00"_s);
+        QCOMPARE(control<cw::StatusPanels>(m_form.get(), "StatusBar1")->panelText(2), u"12/13(Sun) AM12:00:00"_s);
         QCOMPARE(midnights, 1);
         clock.set(QDateTime(QDate(2026, 12, 13), QTime(12, 0, 0)));
         m_form->Timer1Timer();
-        QCOMPARE(m_form->StatusBar1->panelText(2), u"12/13(Sun) PM12:00:00"_s);
+        QCOMPARE(control<cw::StatusPanels>(m_form.get(), "StatusBar1")->panelText(2), u"12/13(Sun) PM12:00:00"_s);
         QCOMPARE(midnights, 1);
         QCOMPARE(alarms, (QStringList{u"AM 12:0:0"_s, u"PM 12:0:0"_s}));
         // A tick that misses second 0 of the next midnight still greets the new day, once.
@@ -365,16 +420,16 @@ private Q_SLOTS:
         m_form->state().first_tick = false;
         m_form->state().new_msg_pending = true;
         m_form->Timer1Timer();
-        QCOMPARE(m_form->CoolTrayIcon1->property("alternate").toBool(), true);
+        QCOMPARE(control<QSystemTrayIcon>(m_form.get(), "CoolTrayIcon1")->property("alternate").toBool(), true);
         QVERIFY(!m_form->Form13->Image2->isHidden());
         clock.advance_seconds(1);
         m_form->Timer1Timer();
-        QCOMPARE(m_form->CoolTrayIcon1->property("alternate").toBool(), false);
+        QCOMPARE(control<QSystemTrayIcon>(m_form.get(), "CoolTrayIcon1")->property("alternate").toBool(), false);
         m_form->state().new_msg_pending = false;
         m_form->state().popup_blocked = true;
         clock.advance_seconds(1);
         m_form->Timer1Timer();
-        QCOMPARE(m_form->CoolTrayIcon1->property("alternate").toBool(), true);
+        QCOMPARE(control<QSystemTrayIcon>(m_form.get(), "CoolTrayIcon1")->property("alternate").toBool(), true);
         QVERIFY(m_form->Form13->Image2->isHidden());
         cw::Clock::install(nullptr);
     }
@@ -384,10 +439,10 @@ private Q_SLOTS:
         m_form->search_network = [&] { searched = true; };
         m_form->no_wmtest = 1;
         m_form->startup = 3;
-        m_form->Timer1->start();
+        control<QTimer>(m_form.get(), "Timer1")->start();
         m_form->Timer1Timer();
         QVERIFY(!searched);
-        QVERIFY(!m_form->Timer1->isActive());
+        QVERIFY(!control<QTimer>(m_form.get(), "Timer1")->isActive());
         QCOMPARE(
             cw::Dialogs::take_shown(),
             QStringList{u"Network is not available!\rConnect LAN and obtain IP, then click Refresh users button"_s});

@@ -20,6 +20,8 @@
 
 using namespace Qt::StringLiterals;
 
+using cwtest::control;
+
 class TestMainWindowNet : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> m_dir1, m_dir2;
@@ -45,7 +47,7 @@ private Q_SLOTS:
         QVERIFY(m_peer->start());
         m_form = std::make_unique<cw::TForm1>();
         m_form->data_dir = m_dir1->path();
-        m_form->Edit2->setText(u"Sales:Me"_s);
+        m_form->set_identity(u"Sales:Me"_s);
         m_form->attach_messenger(m_me.get());
         cw::Sound::take_log();
     }
@@ -59,63 +61,67 @@ private Q_SLOTS:
     void arrival_is_counted_and_shown() {
         peer_knows_me();
         QVERIFY(m_peer->send_message({u"Sales:Me"_s}, u"hello 안녕"_s));
-        QTRY_COMPARE(m_form->Label3->text(), u"1"_s);
-        QVERIFY(!m_form->Image7->isHidden());
-        QVERIFY(m_form->Image3->isHidden());
-        QVERIFY(m_form->Memo1->toPlainText().contains(u"hello 안녕"_s));
-        QCOMPARE(m_form->Memo4->toPlainText(), u"Sales:Me,"_s);
-        QCOMPARE(m_form->Label4->text(), u"1"_s);
-        QCOMPARE(m_form->Label11->text(), u"1"_s);
-        QCOMPARE(m_form->StatusBar1->panelText(1), u"received a message."_s);
+        QTRY_COMPARE(control<cw::ClickLabel>(m_form.get(), "Label3")->text(), u"1"_s);
+        QVERIFY(!control<cw::ClickLabel>(m_form.get(), "Image7")->isHidden());
+        QVERIFY(control<cw::ClickLabel>(m_form.get(), "Image3")->isHidden());
+        QVERIFY(control<cw::Memo>(m_form.get(), "Memo1")->toPlainText().contains(u"hello 안녕"_s));
+        QCOMPARE(control<cw::Memo>(m_form.get(), "Memo4")->toPlainText(), u"Sales:Me,"_s);
+        QCOMPARE(control<QLabel>(m_form.get(), "Label4")->text(), u"1"_s);
+        QCOMPARE(control<QLabel>(m_form.get(), "Label11")->text(), u"1"_s);
+        QCOMPARE(control<cw::StatusPanels>(m_form.get(), "StatusBar1")->panelText(1), u"received a message."_s);
         QVERIFY(m_form->state().new_msg_pending);
         QVERIFY(cw::Sound::take_log().contains(u"beep"_s));
 
         // Pinned: stored and counted, the viewer keeps its message.
-        m_form->BitBtn7->click();
+        control<QToolButton>(m_form.get(), "BitBtn7")->click();
         QVERIFY(m_peer->send_message({u"Sales:Me"_s}, u"second"_s));
-        QTRY_COMPARE(m_form->Label4->text(), u"2"_s);
-        QCOMPARE(m_form->Label3->text(), u"2"_s);
-        QCOMPARE(m_form->Label11->text(), u"1"_s);
-        QVERIFY(m_form->Memo1->toPlainText().contains(u"hello 안녕"_s));
-        m_form->BitBtn7->click();
-        QVERIFY(m_form->Memo1->toPlainText().contains(u"second"_s));
+        QTRY_COMPARE(control<QLabel>(m_form.get(), "Label4")->text(), u"2"_s);
+        QCOMPARE(control<cw::ClickLabel>(m_form.get(), "Label3")->text(), u"2"_s);
+        QCOMPARE(control<QLabel>(m_form.get(), "Label11")->text(), u"1"_s);
+        QVERIFY(control<cw::Memo>(m_form.get(), "Memo1")->toPlainText().contains(u"hello 안녕"_s));
+        control<QToolButton>(m_form.get(), "BitBtn7")->click();
+        QVERIFY(control<cw::Memo>(m_form.get(), "Memo1")->toPlainText().contains(u"second"_s));
     }
 
     void muted_arrival_is_silent() {
         peer_knows_me();
-        Q_EMIT m_form->Image4->clicked();
+        Q_EMIT control<cw::ClickLabel>(m_form.get(), "Image4")->clicked();
         QVERIFY(m_peer->send_message({u"Sales:Me"_s}, u"quiet"_s));
-        QTRY_COMPARE(m_form->Label3->text(), u"1"_s);
+        QTRY_COMPARE(control<cw::ClickLabel>(m_form.get(), "Label3")->text(), u"1"_s);
         QCOMPARE(cw::Sound::take_log(), QStringList{});
     }
 
     void sending_from_the_window() {
         QSignalSpy arrived(m_peer.get(), &cw::Messenger::message_arrived);
         QSignalSpy searched(m_me.get(), &cw::Messenger::search_finished);
-        m_form->BitBtn8->click();
+        control<QToolButton>(m_form.get(), "BitBtn8")->click();
         QVERIFY(searched.wait());
-        QTRY_COMPARE(m_form->ListBox9->findItems(u"Sales:Lee"_s, Qt::MatchExactly).size(), 1);
-        m_form->ListBox9->findItems(u"Sales:Lee"_s, Qt::MatchExactly).first()->setSelected(true);
-        m_form->BitBtn15->click();
-        m_form->Memo2->setPlainText(u"report at 3"_s);
-        m_form->BitBtn1->click();
-        QVERIFY(!m_form->BitBtn1->isEnabled());
-        QTRY_VERIFY(m_form->BitBtn1->isEnabled());
+        QTRY_COMPARE(control<QListWidget>(m_form.get(), "ListBox9")->findItems(u"Sales:Lee"_s, Qt::MatchExactly).size(),
+                     1);
+        control<QListWidget>(m_form.get(), "ListBox9")
+            ->findItems(u"Sales:Lee"_s, Qt::MatchExactly)
+            .first()
+            ->setSelected(true);
+        control<QToolButton>(m_form.get(), "BitBtn15")->click();
+        control<cw::Memo>(m_form.get(), "Memo2")->setPlainText(u"report at 3"_s);
+        control<QToolButton>(m_form.get(), "BitBtn1")->click();
+        QVERIFY(!control<QToolButton>(m_form.get(), "BitBtn1")->isEnabled());
+        QTRY_VERIFY(control<QToolButton>(m_form.get(), "BitBtn1")->isEnabled());
         QTRY_COMPARE(arrived.size(), 1);
-        QCOMPARE(m_form->Memo3->toPlainText(), u"[MSG]SUCCESS"_s);
-        QVERIFY(m_form->Memo2->toPlainText().isEmpty());
-        QCOMPARE(m_form->ListBox2->count(), 0);
-        QCOMPARE(m_form->Label10->text(), u"1"_s);
+        QCOMPARE(control<cw::Memo>(m_form.get(), "Memo3")->toPlainText(), u"[MSG]SUCCESS"_s);
+        QVERIFY(control<cw::Memo>(m_form.get(), "Memo2")->toPlainText().isEmpty());
+        QCOMPARE(control<QListWidget>(m_form.get(), "ListBox2")->count(), 0);
+        QCOMPARE(control<QLabel>(m_form.get(), "Label10")->text(), u"1"_s);
         QVERIFY(m_form->state().sent_view_fresh);
 
         // Nobody reached: the compose box and the recipients stay.
-        m_form->ListBox2->addItem(u"Nobody"_s);
-        m_form->Memo2->setPlainText(u"lost"_s);
-        m_form->BitBtn1->click();
-        QTRY_VERIFY(m_form->BitBtn1->isEnabled());
-        QCOMPARE(m_form->Memo3->toPlainText(), u"[MSG]FAIL:Nobody,"_s);
-        QCOMPARE(m_form->Memo2->toPlainText(), u"lost"_s);
-        QCOMPARE(m_form->ListBox2->count(), 1);
+        control<QListWidget>(m_form.get(), "ListBox2")->addItem(u"Nobody"_s);
+        control<cw::Memo>(m_form.get(), "Memo2")->setPlainText(u"lost"_s);
+        control<QToolButton>(m_form.get(), "BitBtn1")->click();
+        QTRY_VERIFY(control<QToolButton>(m_form.get(), "BitBtn1")->isEnabled());
+        QCOMPARE(control<cw::Memo>(m_form.get(), "Memo3")->toPlainText(), u"[MSG]FAIL:Nobody,"_s);
+        QCOMPARE(control<cw::Memo>(m_form.get(), "Memo2")->toPlainText(), u"lost"_s);
+        QCOMPARE(control<QListWidget>(m_form.get(), "ListBox2")->count(), 1);
         QVERIFY(!m_form->state().sent_view_fresh);
     }
 
@@ -124,16 +130,16 @@ private Q_SLOTS:
         peer_knows_me();
         QSignalSpy arrived(m_peer.get(), &cw::Messenger::message_arrived);
         QSignalSpy started(m_me.get(), &cw::Messenger::send_started);
-        m_form->ListBox2->addItem(u"Sales:Lee"_s);
-        m_form->Memo2->setPlainText(u" \n "_s);
+        control<QListWidget>(m_form.get(), "ListBox2")->addItem(u"Sales:Lee"_s);
+        control<cw::Memo>(m_form.get(), "Memo2")->setPlainText(u" \n "_s);
         cw::Dialogs::take_shown();
         cw::Dialogs::queue_answers({u"no"_s});
-        QTest::keyClick(m_form->Memo2, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(control<cw::Memo>(m_form.get(), "Memo2"), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(cw::Dialogs::take_shown(), QStringList{u"The message is empty. Send it anyway?"_s});
         QCOMPARE(started.size(), 0);
-        QCOMPARE(m_form->ListBox2->count(), 1);
+        QCOMPARE(control<QListWidget>(m_form.get(), "ListBox2")->count(), 1);
         cw::Dialogs::queue_answers({u"yes"_s});
-        m_form->BitBtn1->click();
+        control<QToolButton>(m_form.get(), "BitBtn1")->click();
         QCOMPARE(cw::Dialogs::take_shown().size(), 1);
         QTRY_COMPARE(arrived.size(), 1);
     }
@@ -141,21 +147,23 @@ private Q_SLOTS:
     // While a send runs, what it sends cannot change under it; afterwards the window is free again.
     void a_running_send_locks_what_it_sends() {
         peer_knows_me();
-        m_form->ListBox2->addItem(u"Sales:Lee"_s);
-        m_form->Memo2->setPlainText(u"locked text"_s);
-        m_form->BitBtn1->click();
-        QVERIFY(!m_form->BitBtn1->isEnabled());
-        QVERIFY(m_form->Memo2->isReadOnly());
-        for (QWidget* w : std::initializer_list<QWidget*>{m_form->ListBox2, m_form->Edit3, m_form->BitBtn23,
-                                                          m_form->BitBtn10, m_form->BitBtn6, m_form->BitBtn16})
+        control<QListWidget>(m_form.get(), "ListBox2")->addItem(u"Sales:Lee"_s);
+        control<cw::Memo>(m_form.get(), "Memo2")->setPlainText(u"locked text"_s);
+        control<QToolButton>(m_form.get(), "BitBtn1")->click();
+        QVERIFY(!control<QToolButton>(m_form.get(), "BitBtn1")->isEnabled());
+        QVERIFY(control<cw::Memo>(m_form.get(), "Memo2")->isReadOnly());
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 control<QListWidget>(m_form.get(), "ListBox2"), control<QLineEdit>(m_form.get(), "Edit3"),
+                 control<QToolButton>(m_form.get(), "BitBtn23"), control<QToolButton>(m_form.get(), "BitBtn10"),
+                 control<QToolButton>(m_form.get(), "BitBtn6"), control<QToolButton>(m_form.get(), "BitBtn16")})
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
-        QVERIFY(!m_form->UploadFile1->isEnabled());
-        QTest::keyClicks(m_form->Memo2, u"typed meanwhile"_s);
-        QCOMPARE(m_form->Memo2->toPlainText(), u"locked text"_s);
-        QTRY_VERIFY(m_form->BitBtn1->isEnabled());
-        QVERIFY(!m_form->Memo2->isReadOnly());
-        QVERIFY(m_form->ListBox2->isEnabled());
-        QVERIFY(m_form->UploadFile1->isEnabled());
+        QVERIFY(!control<QAction>(m_form.get(), "UploadFile1")->isEnabled());
+        QTest::keyClicks(control<cw::Memo>(m_form.get(), "Memo2"), u"typed meanwhile"_s);
+        QCOMPARE(control<cw::Memo>(m_form.get(), "Memo2")->toPlainText(), u"locked text"_s);
+        QTRY_VERIFY(control<QToolButton>(m_form.get(), "BitBtn1")->isEnabled());
+        QVERIFY(!control<cw::Memo>(m_form.get(), "Memo2")->isReadOnly());
+        QVERIFY(control<QListWidget>(m_form.get(), "ListBox2")->isEnabled());
+        QVERIFY(control<QAction>(m_form.get(), "UploadFile1")->isEnabled());
     }
 
     // A search empties the directory first: sending then would fail every recipient.
@@ -163,19 +171,19 @@ private Q_SLOTS:
         QSignalSpy searched(m_me.get(), &cw::Messenger::search_finished);
         m_me->search_network();
         QVERIFY(m_me->searching());
-        QVERIFY(!m_form->BitBtn1->isEnabled());
-        QVERIFY(!m_form->Send1->isEnabled());
+        QVERIFY(!control<QToolButton>(m_form.get(), "BitBtn1")->isEnabled());
+        QVERIFY(!control<QAction>(m_form.get(), "Send1")->isEnabled());
         QVERIFY(searched.wait());
-        QVERIFY(m_form->BitBtn1->isEnabled());
+        QVERIFY(control<QToolButton>(m_form.get(), "BitBtn1")->isEnabled());
     }
 
     void upload_waits_for_a_running_transfer() {
         Q_EMIT m_me->file_send_started(u"big.bin"_s, 1 << 20);
-        QVERIFY(!m_form->UploadFile1->isEnabled());
-        QVERIFY(!m_form->BitBtn23->isEnabled());
+        QVERIFY(!control<QAction>(m_form.get(), "UploadFile1")->isEnabled());
+        QVERIFY(!control<QToolButton>(m_form.get(), "BitBtn23")->isEnabled());
         Q_EMIT m_me->file_send_finished(u"[FILE]SUCCESS"_s, {});
-        QVERIFY(m_form->UploadFile1->isEnabled());
-        QVERIFY(m_form->BitBtn23->isEnabled());
+        QVERIFY(control<QAction>(m_form.get(), "UploadFile1")->isEnabled());
+        QVERIFY(control<QToolButton>(m_form.get(), "BitBtn23")->isEnabled());
     }
 };
 

@@ -33,6 +33,8 @@ namespace {
 const QString kPassword = u"비밀 Pass 1"_s;
 }
 
+using cwtest::control;
+
 class TestPasswordLock : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -99,7 +101,7 @@ class TestPasswordLock : public QObject {
     }
 
     void lock() {
-        m_form->N1->trigger();
+        control<QAction>(m_form.get(), "N1")->trigger();
         QVERIFY(m_form->state().pw_locked);
     }
 
@@ -122,7 +124,7 @@ private Q_SLOTS:
         m_form = std::make_unique<TForm1>();
         m_form->data_dir = m_dir->path();
         guard()->set_password_file(password_path());
-        m_form->CoolTrayIcon1->setProperty("enabled", true);
+        control<QSystemTrayIcon>(m_form.get(), "CoolTrayIcon1")->setProperty("enabled", true);
         m_form->show();
         m_prompts = 0;
         m_unexpected = 0;
@@ -138,25 +140,25 @@ private Q_SLOTS:
     }
 
     void locking_takes_the_window_down_and_clears_the_modes() {
-        QVERIFY(m_form->N1->isEnabled());
-        QVERIFY(m_form->N1->isCheckable());
-        QCOMPARE(m_form->N1->text(), cw::L(1, 55));
+        QVERIFY(control<QAction>(m_form.get(), "N1")->isEnabled());
+        QVERIFY(control<QAction>(m_form.get(), "N1")->isCheckable());
+        QCOMPARE(control<QAction>(m_form.get(), "N1")->text(), cw::L(1, 55));
         // Icon mode first: the lock closes the icon window and leaves the mode.
-        m_form->N2->trigger();
+        control<QAction>(m_form.get(), "N2")->trigger();
         QVERIFY(m_form->state().icon_mode);
         lock();
         const cw::ProgramState& f = m_form->state();
         QVERIFY(down());
         QVERIFY(!m_form->Form13->isVisible());
         QVERIFY(f.popup_blocked);
-        QVERIFY(m_form->N1->isChecked());
+        QVERIFY(control<QAction>(m_form.get(), "N1")->isChecked());
         QVERIFY(!f.icon_mode);
-        QVERIFY(!m_form->N2->isChecked());
+        QVERIFY(!control<QAction>(m_form.get(), "N2")->isChecked());
         QVERIFY(!f.no_popup_on);
-        QVERIFY(!m_form->N10->isChecked());
+        QVERIFY(!control<QAction>(m_form.get(), "N10")->isChecked());
         // The modes cannot be changed under the lock.
-        m_form->N2->trigger();
-        m_form->N10->trigger();
+        control<QAction>(m_form.get(), "N2")->trigger();
+        control<QAction>(m_form.get(), "N10")->trigger();
         QVERIFY(!f.icon_mode && !f.no_popup_on);
         QVERIFY(!m_form->Form13->isVisible());
         QCOMPARE(m_prompts, 0);
@@ -165,17 +167,19 @@ private Q_SLOTS:
     // The lock is reached from the main window too: its menus, and a shortcut that Ctrl+L (reply
     // to all) does not set off.
     void main_window_menus_and_shortcut_lock() {
-        for (const QMenu* menu : {m_form->PopupMenu1, m_form->ViewerMenu, m_form->ComposeMenu})
-            QVERIFY(menu->actions().contains(m_form->N1));
-        QCOMPARE(m_form->N1->shortcut(), QKeySequence(u"Ctrl+Shift+L"_s));
+        for (const QMenu* menu :
+             {control<QMenu>(m_form.get(), "PopupMenu1"), control<QMenu>(m_form.get(), "ViewerMenu"),
+              control<QMenu>(m_form.get(), "ComposeMenu")})
+            QVERIFY(menu->actions().contains(control<QAction>(m_form.get(), "N1")));
+        QCOMPARE(control<QAction>(m_form.get(), "N1")->shortcut(), QKeySequence(u"Ctrl+Shift+L"_s));
         m_form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-        m_form->Memo2->setFocus();
-        QTest::keyClick(m_form->Memo2, Qt::Key_L, Qt::ControlModifier);
+        control<cw::Memo>(m_form.get(), "Memo2")->setFocus();
+        QTest::keyClick(control<cw::Memo>(m_form.get(), "Memo2"), Qt::Key_L, Qt::ControlModifier);
         QVERIFY(!m_form->state().pw_locked);
-        QTest::keyClick(m_form->Memo2, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(control<cw::Memo>(m_form.get(), "Memo2"), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(m_form->state().pw_locked);
-        QVERIFY(m_form->N1->isChecked());
+        QVERIFY(control<QAction>(m_form.get(), "N1")->isChecked());
         QVERIFY(down());
     }
 
@@ -220,11 +224,11 @@ private Q_SLOTS:
         lock();
         cw::Dialogs::take_shown();
         answer_next_prompt(typed);
-        QVERIFY(checked([this] { m_form->N1->trigger(); }));
+        QVERIFY(checked([this] { control<QAction>(m_form.get(), "N1")->trigger(); }));
         QCOMPARE(m_prompts, 1);
         QCOMPARE(m_form->state().pw_locked, !unlocked);
         QCOMPARE(m_form->state().popup_blocked, !unlocked);
-        QCOMPARE(m_form->N1->isChecked(), !unlocked);
+        QCOMPARE(control<QAction>(m_form.get(), "N1")->isChecked(), !unlocked);
         QVERIFY(down()); // unlocking leaves the window where it is
         // A wrong password is told; a file that cannot be checked says what to do.
         const QStringList told = cw::Dialogs::take_shown();
@@ -253,7 +257,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         if (!content.isEmpty())
             cwtest::put(password_path(), content);
-        m_form->CoolTrayIcon1->show();
+        control<QSystemTrayIcon>(m_form.get(), "CoolTrayIcon1")->show();
         lock();
         QVERIFY(!m_form->isVisible());
         cw::Dialogs::set_unattended(false);
@@ -270,7 +274,7 @@ private Q_SLOTS:
         boxes.start();
         QSignalSpy last_closed(qApp, &QGuiApplication::lastWindowClosed);
         answer_next_prompt(content.isEmpty() ? u"guess"_s : kPassword);
-        QTimer::singleShot(0, m_form.get(), [this] { m_form->N1->trigger(); });
+        QTimer::singleShot(0, m_form.get(), [this] { control<QAction>(m_form.get(), "N1")->trigger(); });
         // Done once the prompt was answered and the check is over; the program is still running
         // only if this is what ends the loop.
         QTimer done;
@@ -309,13 +313,13 @@ private Q_SLOTS:
             if (way == u"hot key")
                 m_form->on_hotkey();
             else if (way == u"tray icon")
-                Q_EMIT m_form->CoolTrayIcon1->activated(QSystemTrayIcon::Trigger);
+                Q_EMIT control<QSystemTrayIcon>(m_form.get(), "CoolTrayIcon1")->activated(QSystemTrayIcon::Trigger);
             else if (way == u"icon window")
                 Q_EMIT m_form->Form13->clicked();
             else if (way == u"close request 2")
                 m_form->close_request(2);
             else if (way == u"tray exit")
-                m_form->close1->trigger();
+                control<QAction>(m_form.get(), "close1")->trigger();
             else
                 m_form->close_request(1);
         }));
@@ -348,7 +352,7 @@ private Q_SLOTS:
         });
         QSignalSpy done(guard(), &cw::LockGuard::checked);
         answer_next_prompt(kPassword);
-        m_form->N1->trigger();
+        control<QAction>(m_form.get(), "N1")->trigger();
         QVERIFY(guard()->prompt()->isVisible());
         QCOMPARE(m_prompts, 0);
         QVERIFY(done.wait(30000));
@@ -365,7 +369,7 @@ private Q_SLOTS:
         m_in_prompt = [&] {
             // A newer copy asks this one to quit while the prompt is open: no second prompt, no exit.
             m_form->close_request(1);
-            m_form->N1->trigger();
+            control<QAction>(m_form.get(), "N1")->trigger();
             inner_done = true;
         };
         answer_next_prompt(u"wrong"_s);
@@ -382,15 +386,15 @@ private Q_SLOTS:
         {
             cw::DialogScope modal;
             m_form->on_hotkey();
-            Q_EMIT m_form->CoolTrayIcon1->activated(QSystemTrayIcon::Trigger);
+            Q_EMIT control<QSystemTrayIcon>(m_form.get(), "CoolTrayIcon1")->activated(QSystemTrayIcon::Trigger);
         }
         QCOMPARE(m_prompts, 0);
         QVERIFY(down());
         // The tray menu cannot act while the prompt is up.
         m_in_prompt = [this] {
-            Q_EMIT m_form->PopupMenu1->aboutToShow();
-            QVERIFY(!m_form->close1->isEnabled());
-            QVERIFY(!m_form->N1->isEnabled());
+            Q_EMIT control<QMenu>(m_form.get(), "PopupMenu1")->aboutToShow();
+            QVERIFY(!control<QAction>(m_form.get(), "close1")->isEnabled());
+            QVERIFY(!control<QAction>(m_form.get(), "N1")->isEnabled());
         };
         answer_next_prompt(kPassword);
         QVERIFY(checked([this] { m_form->on_hotkey(); }));
@@ -399,7 +403,8 @@ private Q_SLOTS:
     }
 
     void restoring_from_the_taskbar_asks_too() {
-        m_form->CoolTrayIcon1->hide(); // no notification area: the window waits on the taskbar
+        control<QSystemTrayIcon>(m_form.get(), "CoolTrayIcon1")
+            ->hide(); // no notification area: the window waits on the taskbar
         lock();
         QVERIFY(m_form->isMinimized());
         answer_next_prompt(u"guess"_s);

@@ -38,6 +38,8 @@ QByteArray crlf(const QStringList& lines) {
 
 } // namespace
 
+using cwtest::control;
+
 class TestSetupWindow : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -193,7 +195,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(bool, leave_group_box);
         QFETCH(bool, taken);
-        m_form->ListBox3->addItems({u"Sales:Lee"_s, u"영업:김철수"_s, u"Sales:Me"_s});
+        control<QListWidget>(m_form.get(), "ListBox3")->addItems({u"Sales:Lee"_s, u"영업:김철수"_s, u"Sales:Me"_s});
         cw::TForm5& s = make_setup();
         s.Edit25->setText(group);
         s.Edit22->setText(name);
@@ -221,13 +223,13 @@ private Q_SLOTS:
         QCOMPARE(s.ComboBox2->currentText(), u"F10"_s);
         QVERIFY(s.CheckBox9->isChecked());
         QVERIFY(s.CheckBox10->isChecked());
-        QVERIFY(m_form->EnterSend1->isChecked());
+        QVERIFY(control<QAction>(m_form.get(), "EnterSend1")->isChecked());
         QCOMPARE(s.ComboBox4->currentText(), u"JAPANESE"_s);
         QCOMPARE(m_form->mycharset, 128);
         QCOMPARE(s.ComboBox3->currentText(), u"14"_s);
         QVERIFY(s.CheckBox6->isChecked());
-        QVERIFY(m_form->Image4->isHidden());
-        QCOMPARE(m_form->Edit2->text(), u"영업:김철수"_s);
+        QVERIFY(control<cw::ClickLabel>(m_form.get(), "Image4")->isHidden());
+        QCOMPARE(m_form->identity(), u"영업:김철수"_s);
         QCOMPARE(s.Edit25->text(), u"영업"_s);
         QCOMPARE(s.Edit22->text(), u"김철수"_s);
         QVERIFY(s.R[5]->isChecked());
@@ -257,11 +259,11 @@ private Q_SLOTS:
         if (identity.isEmpty()) {
             QVERIFY(!QFile::exists(path(u"networks.txt"_s)));
             QCOMPARE(s.Edit22->text(), u"host-pc"_s);
-            QCOMPARE(m_form->Edit2->text(), u"host-pc"_s);
+            QCOMPARE(m_form->identity(), u"host-pc"_s);
         } else {
             QCOMPARE(cwtest::bytes_of(path(u"networks.txt"_s)), crlf({identity, u"A"_s}));
-            QCOMPARE(m_form->Edit2->text(), identity);
-            QCOMPARE(m_form->Edit3->text(), identity);
+            QCOMPARE(m_form->identity(), identity);
+            QCOMPARE(control<QLineEdit>(m_form.get(), "Edit3")->text(), identity);
         }
     }
 
@@ -300,17 +302,17 @@ private Q_SLOTS:
         const cw::ProgramState& st = m_form->state();
         QCOMPARE(st.Max_msg, 50);
         QCOMPARE(st.WAV_FILE, u"0"_s);
-        QVERIFY(m_form->Image4->isHidden());
+        QVERIFY(control<cw::ClickLabel>(m_form.get(), "Image4")->isHidden());
         QVERIFY(!st.beep_disable);
         QCOMPARE(st.udp_port, 6713);
         QCOMPARE(st.down_dir, path(u"mine/"_s));
         QVERIFY(st.no_clear_on);
-        QVERIFY(m_form->EnterSend1->isChecked());
+        QVERIFY(control<QAction>(m_form.get(), "EnterSend1")->isChecked());
         QCOMPARE(m_form->startup, 1);
         QCOMPARE(m_form->hotkey, 2);
         QCOMPARE(m_form->mycharset, 129);
-        QCOMPARE(m_form->Memo1->font().pixelSize(), 18);
-        QCOMPARE(m_form->Edit2->text(), u"영업:김철수"_s);
+        QCOMPARE(control<cw::Memo>(m_form.get(), "Memo1")->font().pixelSize(), 18);
+        QCOMPARE(m_form->identity(), u"영업:김철수"_s);
         QVERIFY(s.name_changed);
         QVERIFY(s.udp_port_changed);
     }
@@ -375,8 +377,10 @@ private Q_SLOTS:
         s.findChild<QPushButton*>(button)->click();
         s.BitBtn2->click();
         QVERIFY(!s.isVisible());
-        for (QWidget* w : {static_cast<QWidget*>(m_form->Memo1), static_cast<QWidget*>(m_form->Memo2),
-                           static_cast<QWidget*>(m_form->Panel12), static_cast<QWidget*>(m_form->Panel14)})
+        for (QWidget* w : {static_cast<QWidget*>(control<cw::Memo>(m_form.get(), "Memo1")),
+                           static_cast<QWidget*>(control<cw::Memo>(m_form.get(), "Memo2")),
+                           static_cast<QWidget*>(control<QFrame>(m_form.get(), "Panel12")),
+                           static_cast<QWidget*>(control<QFrame>(m_form.get(), "Panel14"))})
             QCOMPARE(w->palette().color(QPalette::Base), memo_background);
         QCOMPARE(cwtest::bytes_of(path(u"color.txt"_s)), saved);
     }

@@ -25,6 +25,8 @@
 using namespace Qt::StringLiterals;
 using cw::TForm1;
 
+using cwtest::control;
+
 class TestWindowLife : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
@@ -49,8 +51,8 @@ private Q_SLOTS:
     void init() {
         m_form = std::make_unique<TForm1>();
         m_form->data_dir = m_dir.path();
-        m_form->Edit2->setText(u"Sales:Me"_s);
-        m_form->CoolTrayIcon1->setProperty("enabled", true);
+        m_form->set_identity(u"Sales:Me"_s);
+        control<QSystemTrayIcon>(m_form.get(), "CoolTrayIcon1")->setProperty("enabled", true);
         cw::Dialogs::take_shown();
     }
     void cleanup() {
@@ -61,39 +63,40 @@ private Q_SLOTS:
     void identity_box_shows_its_start() {
         m_form->show();
         m_form->set_identity(u"Sales:홍길동 과장님"_s);
-        QCOMPARE(m_form->Edit2->text(), u"Sales:홍길동 과장님"_s);
-        QCOMPARE(m_form->Edit3->cursorPosition(), 0);
+        QCOMPARE(m_form->identity(), u"Sales:홍길동 과장님"_s);
+        QCOMPARE(control<QLineEdit>(m_form.get(), "Edit3")->cursorPosition(), 0);
     }
 
     void chooser_starts_with_all() {
-        QCOMPARE(m_form->ComboBox1->count(), 1);
-        QCOMPARE(m_form->ComboBox1->currentText(), u"ALL"_s);
+        QCOMPARE(control<QComboBox>(m_form.get(), "ComboBox1")->count(), 1);
+        QCOMPARE(control<QComboBox>(m_form.get(), "ComboBox1")->currentText(), u"ALL"_s);
     }
 
     void tray_menu_survives_an_open_dialog() {
         {
             cw::DialogScope modal;
-            Q_EMIT m_form->PopupMenu1->aboutToShow();
-            QVERIFY(!m_form->close1->isEnabled());
+            Q_EMIT control<QMenu>(m_form.get(), "PopupMenu1")->aboutToShow();
+            QVERIFY(!control<QAction>(m_form.get(), "close1")->isEnabled());
         }
-        QCOMPARE(m_form->CoolTrayIcon1->contextMenu(), m_form->PopupMenu1);
-        Q_EMIT m_form->PopupMenu1->aboutToShow();
-        QVERIFY(m_form->close1->isEnabled());
-        QVERIFY(m_form->N2->isEnabled());
+        QCOMPARE(control<QSystemTrayIcon>(m_form.get(), "CoolTrayIcon1")->contextMenu(),
+                 control<QMenu>(m_form.get(), "PopupMenu1"));
+        Q_EMIT control<QMenu>(m_form.get(), "PopupMenu1")->aboutToShow();
+        QVERIFY(control<QAction>(m_form.get(), "close1")->isEnabled());
+        QVERIFY(control<QAction>(m_form.get(), "N2")->isEnabled());
     }
 
     void tray_double_click_toggles_once() {
         m_form->show();
-        Q_EMIT m_form->CoolTrayIcon1->activated(QSystemTrayIcon::Trigger);
-        Q_EMIT m_form->CoolTrayIcon1->activated(QSystemTrayIcon::DoubleClick);
+        Q_EMIT control<QSystemTrayIcon>(m_form.get(), "CoolTrayIcon1")->activated(QSystemTrayIcon::Trigger);
+        Q_EMIT control<QSystemTrayIcon>(m_form.get(), "CoolTrayIcon1")->activated(QSystemTrayIcon::DoubleClick);
         QVERIFY(down());
-        Q_EMIT m_form->CoolTrayIcon1->activated(QSystemTrayIcon::Trigger);
-        Q_EMIT m_form->CoolTrayIcon1->activated(QSystemTrayIcon::DoubleClick);
+        Q_EMIT control<QSystemTrayIcon>(m_form.get(), "CoolTrayIcon1")->activated(QSystemTrayIcon::Trigger);
+        Q_EMIT control<QSystemTrayIcon>(m_form.get(), "CoolTrayIcon1")->activated(QSystemTrayIcon::DoubleClick);
         QVERIFY(!down());
     }
 
     void title_bar_minimise_goes_to_the_tray() {
-        m_form->CoolTrayIcon1->show();
+        control<QSystemTrayIcon>(m_form.get(), "CoolTrayIcon1")->show();
         m_form->show();
         m_form->showMinimized();
         QTRY_VERIFY(!m_form->isVisible());
@@ -113,15 +116,16 @@ private Q_SLOTS:
         m_form->show();
         m_form->Timer1Timer();
         // The tray icon shows first, so the window can go into it rather than stay on the taskbar.
-        QVERIFY(m_form->CoolTrayIcon1->isVisible() || !QSystemTrayIcon::isSystemTrayAvailable());
-        if (m_form->CoolTrayIcon1->isVisible())
+        QVERIFY(control<QSystemTrayIcon>(m_form.get(), "CoolTrayIcon1")->isVisible() ||
+                !QSystemTrayIcon::isSystemTrayAvailable());
+        if (control<QSystemTrayIcon>(m_form.get(), "CoolTrayIcon1")->isVisible())
             QVERIFY(!m_form->isVisible());
-        QVERIFY(m_form->CoolTrayIcon1->property("enabled").toBool());
+        QVERIFY(control<QSystemTrayIcon>(m_form.get(), "CoolTrayIcon1")->property("enabled").toBool());
     }
 
     void close_request_2_in_icon_mode_keeps_the_icon_window() {
         m_form->show();
-        m_form->N2->trigger();
+        control<QAction>(m_form.get(), "N2")->trigger();
         QVERIFY(m_form->state().icon_mode);
         m_form->close_request(2);
         QVERIFY(m_form->Form13->isVisible());
@@ -139,11 +143,11 @@ private Q_SLOTS:
 
     void resize_keeps_the_compose_caret() {
         m_form->show();
-        m_form->Memo2->setPlainText(u"first line\nsecond line"_s);
-        m_form->Memo2->moveCursor(QTextCursor::End);
-        const int at = m_form->Memo2->textCursor().position();
+        control<cw::Memo>(m_form.get(), "Memo2")->setPlainText(u"first line\nsecond line"_s);
+        control<cw::Memo>(m_form.get(), "Memo2")->moveCursor(QTextCursor::End);
+        const int at = control<cw::Memo>(m_form.get(), "Memo2")->textCursor().position();
         m_form->resize(500, 600);
-        QCOMPARE(m_form->Memo2->textCursor().position(), at);
+        QCOMPARE(control<cw::Memo>(m_form.get(), "Memo2")->textCursor().position(), at);
     }
 
     void edit3_double_click_adds_the_typed_text_data() {
@@ -156,42 +160,45 @@ private Q_SLOTS:
     void edit3_double_click_adds_the_typed_text() {
         QFETCH(QString, typed);
         m_form->show();
-        m_form->Edit3->setText(typed);
-        QTest::mouseDClick(m_form->Edit3, Qt::LeftButton);
+        control<QLineEdit>(m_form.get(), "Edit3")->setText(typed);
+        QTest::mouseDClick(control<QLineEdit>(m_form.get(), "Edit3"), Qt::LeftButton);
         QStringList got;
-        for (int i = 0; i < m_form->ListBox2->count(); ++i)
-            got << m_form->ListBox2->item(i)->text();
+        for (int i = 0; i < control<QListWidget>(m_form.get(), "ListBox2")->count(); ++i)
+            got << control<QListWidget>(m_form.get(), "ListBox2")->item(i)->text();
         QTEST(got, "recipients");
-        QVERIFY(m_form->Edit3->text().isEmpty());
+        QVERIFY(control<QLineEdit>(m_form.get(), "Edit3")->text().isEmpty());
     }
 
     void edit3_double_click_duplicate_is_told() {
         m_form->show();
-        m_form->ListBox2->addItem(u"Kim"_s);
-        m_form->Edit3->setText(u"Kim"_s);
-        QTest::mouseDClick(m_form->Edit3, Qt::LeftButton);
-        QCOMPARE(m_form->ListBox2->count(), 1);
+        control<QListWidget>(m_form.get(), "ListBox2")->addItem(u"Kim"_s);
+        control<QLineEdit>(m_form.get(), "Edit3")->setText(u"Kim"_s);
+        QTest::mouseDClick(control<QLineEdit>(m_form.get(), "Edit3"), Qt::LeftButton);
+        QCOMPARE(control<QListWidget>(m_form.get(), "ListBox2")->count(), 1);
         QCOMPARE(cw::Dialogs::take_shown(), QStringList{u"Same name is aleady in the recipients."_s});
     }
 
     void diagnostic_view_shows_all_hidden_lists() {
         m_form->show();
-        Q_EMIT m_form->Label7->doubleClicked();
-        for (QWidget* w :
-             std::initializer_list<QWidget*>{m_form->ListBox1, m_form->ListBox3, m_form->ListBox4, m_form->ListBox5,
-                                             m_form->ListBox6, m_form->ListBox8, m_form->Button1, m_form->Button2})
+        Q_EMIT control<cw::ClickLabel>(m_form.get(), "Label7")->doubleClicked();
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 control<QListWidget>(m_form.get(), "ListBox1"), control<QListWidget>(m_form.get(), "ListBox3"),
+                 control<QListWidget>(m_form.get(), "ListBox4"), control<QListWidget>(m_form.get(), "ListBox5"),
+                 control<QListWidget>(m_form.get(), "ListBox6"), control<QListWidget>(m_form.get(), "ListBox8"),
+                 control<QToolButton>(m_form.get(), "Button1"), control<QPushButton>(m_form.get(), "Button2")})
             QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
-        QCOMPARE(m_form->Button2->text(), u"Search thread"_s);
-        Q_EMIT m_form->Label7->doubleClicked();
-        QVERIFY(m_form->ListBox8->isHidden());
+        QCOMPARE(control<QPushButton>(m_form.get(), "Button2")->text(), u"Search thread"_s);
+        Q_EMIT control<cw::ClickLabel>(m_form.get(), "Label7")->doubleClicked();
+        QVERIFY(control<QListWidget>(m_form.get(), "ListBox8")->isHidden());
     }
 
     void menus_and_header_hold_their_items() {
-        QVERIFY(m_form->ComposeMenu->actions().contains(m_form->N15));
-        QVERIFY(!m_form->ViewerMenu->actions().contains(m_form->N15));
-        for (QWidget* w : {static_cast<QWidget*>(m_form->Image5), static_cast<QWidget*>(m_form->Image10),
-                           static_cast<QWidget*>(m_form->Image11)})
-            QVERIFY2(m_form->Panel11->isAncestorOf(w), qPrintable(w->objectName()));
+        QVERIFY(control<QMenu>(m_form.get(), "ComposeMenu")->actions().contains(control<QAction>(m_form.get(), "N15")));
+        QVERIFY(!control<QMenu>(m_form.get(), "ViewerMenu")->actions().contains(control<QAction>(m_form.get(), "N15")));
+        for (QWidget* w : {static_cast<QWidget*>(control<cw::ClickLabel>(m_form.get(), "Image5")),
+                           static_cast<QWidget*>(control<cw::ClickLabel>(m_form.get(), "Image10")),
+                           static_cast<QWidget*>(control<cw::ClickLabel>(m_form.get(), "Image11"))})
+            QVERIFY2(control<QFrame>(m_form.get(), "Panel11")->isAncestorOf(w), qPrintable(w->objectName()));
     }
 
     void speaker_stays_and_its_mark_unmutes() {
@@ -199,36 +206,38 @@ private Q_SLOTS:
         c.wav_file = u"0"_s;
         m_form->apply_colors(c);
         m_form->show();
-        QVERIFY(m_form->Image4->isVisible());
-        QTest::mouseClick(m_form->Image4, Qt::LeftButton);
+        QVERIFY(control<cw::ClickLabel>(m_form.get(), "Image4")->isVisible());
+        QTest::mouseClick(control<cw::ClickLabel>(m_form.get(), "Image4"), Qt::LeftButton);
         QVERIFY(m_form->state().beep_disable);
-        QVERIFY(m_form->Label1->isVisible());
+        QVERIFY(control<cw::ClickLabel>(m_form.get(), "Label1")->isVisible());
         // The red mark lies over the speaker: one click on it unmutes.
         // Through the window, so the click lands where a user's would.
-        const QPoint mark = m_form->Label1->mapTo(m_form.get(), m_form->Label1->rect().center());
+        const QPoint mark = control<cw::ClickLabel>(m_form.get(), "Label1")
+                                ->mapTo(m_form.get(), control<cw::ClickLabel>(m_form.get(), "Label1")->rect().center());
         QTest::mouseClick(m_form->windowHandle(), Qt::LeftButton, {}, mark);
         QVERIFY(!m_form->state().beep_disable);
-        QVERIFY(m_form->Label1->isHidden());
+        QVERIFY(control<cw::ClickLabel>(m_form.get(), "Label1")->isHidden());
     }
 
     void esc_clearing_a_draft_can_be_undone() {
         load_sent(0);
         m_form->show();
-        m_form->Memo2->setPlainText(u"a long draft"_s);
-        QTest::keyClick(m_form->Edit3, Qt::Key_Escape); // Esc outside the boxes: new message
-        QVERIFY(m_form->Memo2->toPlainText().isEmpty());
-        m_form->Memo2->undo();
-        QCOMPARE(m_form->Memo2->toPlainText(), u"a long draft"_s);
+        control<cw::Memo>(m_form.get(), "Memo2")->setPlainText(u"a long draft"_s);
+        QTest::keyClick(control<QLineEdit>(m_form.get(), "Edit3"),
+                        Qt::Key_Escape); // Esc outside the boxes: new message
+        QVERIFY(control<cw::Memo>(m_form.get(), "Memo2")->toPlainText().isEmpty());
+        control<cw::Memo>(m_form.get(), "Memo2")->undo();
+        QCOMPARE(control<cw::Memo>(m_form.get(), "Memo2")->toPlainText(), u"a long draft"_s);
     }
 
     void leaving_the_sent_messages_gives_the_draft_back() {
         load_sent(2);
-        m_form->Memo2->setPlainText(u"half written"_s);
-        m_form->BitBtn16->click();
-        QCOMPARE(m_form->Memo2->lines().value(0), u"sent 1"_s);
-        m_form->BitBtn17->click(); // at the newest: back to the draft
-        QCOMPARE(m_form->Memo2->toPlainText(), u"half written"_s);
-        QVERIFY(m_form->Memo3->toPlainText().isEmpty());
+        control<cw::Memo>(m_form.get(), "Memo2")->setPlainText(u"half written"_s);
+        control<QToolButton>(m_form.get(), "BitBtn16")->click();
+        QCOMPARE(control<cw::Memo>(m_form.get(), "Memo2")->lines().value(0), u"sent 1"_s);
+        control<QToolButton>(m_form.get(), "BitBtn17")->click(); // at the newest: back to the draft
+        QCOMPARE(control<cw::Memo>(m_form.get(), "Memo2")->toPlainText(), u"half written"_s);
+        QVERIFY(control<cw::Memo>(m_form.get(), "Memo3")->toPlainText().isEmpty());
     }
 
     void every_button_acts_or_says_why_not() {
@@ -238,7 +247,7 @@ private Q_SLOTS:
             if (b->property("unbuilt").toBool())
                 QVERIFY2(b->toolTip().contains(u"not available yet"_s), qPrintable(b->objectName()));
         }
-        QToolButton* probe = m_form->BitBtn14;
+        QToolButton* probe = control<QToolButton>(m_form.get(), "BitBtn14");
         probe->setProperty("unbuilt", true);
         probe->setEnabled(false);
         m_form->apply_language();
@@ -251,37 +260,48 @@ private Q_SLOTS:
     void a_tall_window_shares_its_height() {
         m_form->show();
         m_form->resize(368, 506);
-        const int viewer = m_form->Memo1->height();
-        const int compose = m_form->Memo2->height();
+        const int viewer = control<cw::Memo>(m_form.get(), "Memo1")->height();
+        const int compose = control<cw::Memo>(m_form.get(), "Memo2")->height();
         m_form->resize(1000, 780);
         QCOMPARE(m_form->height(), 780);
-        QVERIFY(m_form->Memo1->height() >= viewer + 120);
-        QVERIFY(m_form->Memo2->height() >= compose + 120);
-        QVERIFY(m_form->Memo3->geometry().bottom() < m_form->StatusBar1->y());
-        QCOMPARE(m_form->StatusBar1->geometry().bottom(), 779);
+        QVERIFY(control<cw::Memo>(m_form.get(), "Memo1")->height() >= viewer + 120);
+        QVERIFY(control<cw::Memo>(m_form.get(), "Memo2")->height() >= compose + 120);
+        const auto in_window = [this](const QWidget* w) { return QRect(w->mapTo(m_form.get(), QPoint()), w->size()); };
+        const QRect status = in_window(control<cw::StatusPanels>(m_form.get(), "StatusBar1"));
+        QVERIFY(in_window(control<cw::Memo>(m_form.get(), "Memo3")).bottom() < status.top());
+        QCOMPARE(status.bottom(), 779);
     }
 
     void header_shows_every_item_at_the_design_size() {
         m_form->show();
         m_form->resize(368, 494);
-        const QRect panel = m_form->Panel11->rect();
-        for (QWidget* w : m_form->Panel11->findChildren<QToolButton*>())
-            QVERIFY2(panel.contains(QRect(w->mapTo(m_form->Panel11, QPoint(0, 0)), w->size())),
+        const QRect panel = control<QFrame>(m_form.get(), "Panel11")->rect();
+        for (QWidget* w : control<QFrame>(m_form.get(), "Panel11")->findChildren<QToolButton*>())
+            QVERIFY2(panel.contains(QRect(w->mapTo(control<QFrame>(m_form.get(), "Panel11"), QPoint(0, 0)), w->size())),
                      qPrintable(w->objectName()));
-        QVERIFY(panel.contains(QRect(m_form->Image4->mapTo(m_form->Panel11, QPoint(0, 0)), m_form->Image4->size())));
+        QVERIFY(panel.contains(QRect(control<cw::ClickLabel>(m_form.get(), "Image4")
+                                         ->mapTo(control<QFrame>(m_form.get(), "Panel11"), QPoint(0, 0)),
+                                     control<cw::ClickLabel>(m_form.get(), "Image4")->size())));
     }
 
     void dragging_the_divider_never_overlaps_the_header() {
         m_form->show();
-        m_form->UpperSplit->setSizes({250, 118});
+        control<QSplitter>(m_form.get(), "UpperSplit")->setSizes({250, 118});
         QList<QWidget*> strip;
-        for (QWidget* w : {static_cast<QWidget*>(m_form->BitBtn39), static_cast<QWidget*>(m_form->BitBtn3),
-                           static_cast<QWidget*>(m_form->BitBtn4), static_cast<QWidget*>(m_form->BitBtn40),
-                           static_cast<QWidget*>(m_form->BitBtn7), static_cast<QWidget*>(m_form->BitBtn5),
-                           static_cast<QWidget*>(m_form->BitBtn38), static_cast<QWidget*>(m_form->BitBtn37),
-                           static_cast<QWidget*>(m_form->BitBtn36), static_cast<QWidget*>(m_form->BitBtn12)})
+        for (QWidget* w : {static_cast<QWidget*>(control<QToolButton>(m_form.get(), "BitBtn39")),
+                           static_cast<QWidget*>(control<QToolButton>(m_form.get(), "BitBtn3")),
+                           static_cast<QWidget*>(control<QToolButton>(m_form.get(), "BitBtn4")),
+                           static_cast<QWidget*>(control<QToolButton>(m_form.get(), "BitBtn40")),
+                           static_cast<QWidget*>(control<QToolButton>(m_form.get(), "BitBtn7")),
+                           static_cast<QWidget*>(control<QToolButton>(m_form.get(), "BitBtn5")),
+                           static_cast<QWidget*>(control<QToolButton>(m_form.get(), "BitBtn38")),
+                           static_cast<QWidget*>(control<QToolButton>(m_form.get(), "BitBtn37")),
+                           static_cast<QWidget*>(control<QToolButton>(m_form.get(), "BitBtn36")),
+                           static_cast<QWidget*>(control<QToolButton>(m_form.get(), "BitBtn12"))})
             strip << w;
-        const auto place = [this](QWidget* w) { return QRect(w->mapTo(m_form->Panel11, QPoint(0, 0)), w->size()); };
+        const auto place = [this](QWidget* w) {
+            return QRect(w->mapTo(control<QFrame>(m_form.get(), "Panel11"), QPoint(0, 0)), w->size());
+        };
         for (int i = 0; i < strip.size(); ++i)
             for (int j = i + 1; j < strip.size(); ++j)
                 QVERIFY2(!place(strip[i]).intersects(place(strip[j])),

@@ -7,6 +7,8 @@
 #include "program_state.h"
 #include "settings/language_table.h"
 
+#include "gui/gui_helpers.h"
+
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +22,8 @@
 
 using namespace Qt::StringLiterals;
 using cw::TForm1;
+
+using cwtest::control;
 
 class TestWindowPlatform : public QObject {
     Q_OBJECT
@@ -43,7 +47,7 @@ private Q_SLOTS:
     void init() {
         m_form = std::make_unique<TForm1>();
         m_form->data_dir = m_dir.path();
-        m_form->Edit2->setText(u"영업:나"_s);
+        m_form->set_identity(u"영업:나"_s);
         m_form->local_address = u"127.0.97.2"_s;
         m_form->set_directory({u"영업:김"_s, u"Park"_s}, {u"127.0.97.5"_s, u"127.0.97.6"_s});
         cw::Dialogs::take_shown();
@@ -69,12 +73,12 @@ private Q_SLOTS:
         QFETCH(QStringList, recipients);
         QStringList shown;
         cw::Dialogs::queue_answers({typed});
-        m_form->BitBtn2->click();
+        control<QToolButton>(m_form.get(), "BitBtn2")->click();
         QTRY_VERIFY((shown += cw::Dialogs::take_shown()).size() >= 2);
         QCOMPARE(shown.last(), said);
         QStringList listed;
-        for (int i = 0; i < m_form->ListBox2->count(); ++i)
-            listed << m_form->ListBox2->item(i)->text();
+        for (int i = 0; i < control<QListWidget>(m_form.get(), "ListBox2")->count(); ++i)
+            listed << control<QListWidget>(m_form.get(), "ListBox2")->item(i)->text();
         QCOMPARE(listed, recipients);
     }
 
@@ -89,7 +93,7 @@ private Q_SLOTS:
         QFETCH(QString, said);
         QStringList shown;
         cw::Dialogs::queue_answers({typed});
-        m_form->Button1->click();
+        control<QToolButton>(m_form.get(), "Button1")->click();
         QTRY_VERIFY((shown += cw::Dialogs::take_shown()).size() >= 2);
         QCOMPARE(shown.last(), said);
     }
@@ -99,18 +103,19 @@ private Q_SLOTS:
         const QString down = m_dir.path() + u"/다운/"_s;
         m_form->state().down_dir = down;
         cw::Desktop::set_recording(true, false);
-        Q_EMIT m_form->Image13->clicked();
+        Q_EMIT control<cw::ClickLabel>(m_form.get(), "Image13")->clicked();
         QTRY_COMPARE(notice(), u"Cannot open "_s + down);
         QVERIFY(m_form->Form12->isVisible());
 
-        m_form->Memo1->setPlainText(u"Kim\n(03/15(Fri)PM02:31)\nReceived with:Me,\n[Attachment]보고서.txt\nhi"_s);
-        m_form->OpenAttachent1->trigger();
+        control<cw::Memo>(m_form.get(), "Memo1")
+            ->setPlainText(u"Kim\n(03/15(Fri)PM02:31)\nReceived with:Me,\n[Attachment]보고서.txt\nhi"_s);
+        control<QAction>(m_form.get(), "OpenAttachent1")->trigger();
         QTRY_COMPARE(notice(), u"Cannot open "_s + down + u"보고서.txt"_s);
 
         // A desktop that opens it: no notice.
         m_form->Form12->Label2->clear();
         cw::Desktop::set_recording(true, true);
-        m_form->OpenAttachent1->trigger();
+        control<QAction>(m_form.get(), "OpenAttachent1")->trigger();
         QCOMPARE(cw::Desktop::take_opened().size(), 3);
         QCoreApplication::processEvents();
         QCOMPARE(notice(), QString());

@@ -9,6 +9,8 @@
 #include "program_state.h"
 #include "settings/language_table.h"
 
+#include "gui/gui_helpers.h"
+
 #include <QAction>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -21,6 +23,8 @@
 
 using namespace Qt::StringLiterals;
 using cwtest::FakeNotificationService;
+
+using cwtest::control;
 
 class TestNotifications : public QObject {
     Q_OBJECT
@@ -173,13 +177,13 @@ private Q_SLOTS:
         QVERIFY(peer->start());
         cw::TForm1 form;
         form.data_dir = d1.path();
-        form.Edit2->setText(u"Sales:Me"_s);
+        form.set_identity(u"Sales:Me"_s);
         form.attach_messenger(me.get());
         auto* notifier = new cw::DesktopNotifier(bus(), &form);
         new cw::ArrivalNotifications(&form, me.get(), cw::ArrivalNotice(mode), notifier);
         if (locked) {
             form.show();
-            form.N1->trigger();
+            control<QAction>(&form, "N1")->trigger();
             QVERIFY(!form.isVisible() || form.isMinimized());
         }
         if (in_front) {
@@ -222,7 +226,7 @@ private Q_SLOTS:
         auto me = cwtest::messenger_on(d.path(), u"127.0.150.5"_s, u"Sales:Me"_s);
         cw::TForm1 form;
         form.data_dir = d.path();
-        form.Edit2->setText(u"Sales:Me"_s);
+        form.set_identity(u"Sales:Me"_s);
         form.attach_messenger(me.get());
         auto* notifier = new cw::DesktopNotifier(bus(), &form);
         new cw::ArrivalNotifications(&form, me.get(), cw::ArrivalNotice::PopupAndNotification, notifier);
@@ -237,7 +241,7 @@ private Q_SLOTS:
         QSignalSpy settled(me.get(), &cw::Messenger::search_settled);
         me->search_network();
         QVERIFY(settled.wait());
-        QVERIFY(form.StatusBar1->panelText(1).contains(u"6711-6716"_s));
+        QVERIFY(control<cw::StatusPanels>(&form, "StatusBar1")->panelText(1).contains(u"6711-6716"_s));
         QTRY_COMPARE(m_service->notified.size(), 1);
         QVERIFY(m_service->notified.first().body.contains(u"sudo ufw allow 6711:6716/udp"_s));
         QVERIFY(m_service->notified.first().body.contains(u"--add-port=6715/tcp"_s));
@@ -254,7 +258,7 @@ private Q_SLOTS:
         QVERIFY(lee.bind(u"127.0.150.7"_s, 6711));
         cw::TForm1 form;
         form.data_dir = d.path();
-        form.Edit2->setText(u"Sales:Me"_s);
+        form.set_identity(u"Sales:Me"_s);
         form.attach_messenger(me.get());
         new cw::ArrivalNotifications(&form, me.get(), cw::ArrivalNotice::PopupAndNotification,
                                      new cw::DesktopNotifier(bus(), &form));
@@ -262,8 +266,8 @@ private Q_SLOTS:
         QSignalSpy settled(me.get(), &cw::Messenger::search_settled);
         me->search_network();
         QVERIFY(finished.wait());
-        QCOMPARE(form.StatusBar1->panelText(1), u"IP 127.0.150.6"_s);
-        QVERIFY(form.StatusBar1->toolTip().contains(u"127.0.150.6"_s));
+        QCOMPARE(control<cw::StatusPanels>(&form, "StatusBar1")->panelText(1), u"IP 127.0.150.6"_s);
+        QVERIFY(control<cw::StatusPanels>(&form, "StatusBar1")->toolTip().contains(u"127.0.150.6"_s));
         QTRY_COMPARE(lee.got.size(), 1);
         QTest::qWait(300);
         lee.send("Sales:Lee", u"127.0.150.6"_s);
@@ -271,7 +275,7 @@ private Q_SLOTS:
         QVERIFY(settled[0][0].toBool());
         settle();
         QCOMPARE(m_service->notified.size(), 0);
-        QVERIFY(!form.StatusBar1->panelText(1).contains(u"6711-6716"_s));
+        QVERIFY(!control<cw::StatusPanels>(&form, "StatusBar1")->panelText(1).contains(u"6711-6716"_s));
     }
 };
 
