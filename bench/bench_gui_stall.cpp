@@ -5,6 +5,7 @@
 // Loopback only: the window's copy is 127.0.60.2, its peers 127.0.60.3-12, the unreachable
 // recipients 127.0.61.x (nothing listens there, so every connect is refused).
 #include "gui/main_window.h"
+#include "gui/widgets.h"
 #include "messaging/ip_name_book.h"
 #include "net/messenger.h"
 #include "platform/dialogs.h"
@@ -31,6 +32,14 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The main window's controls are its own; the bench finds them by name as the window tests do.
+template <class T> T* control(QObject* window, const char* name) {
+    T* found = window->findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
 
 // Wall-clock gaps include time the scheduler gave to other processes; the thread's own CPU time
 // within the longest gap tells how much of it the window spent working.
@@ -192,7 +201,7 @@ void large_network(StallMeter& meter) {
     form.attach_messenger(&big);
     form.show();
     // As after the first tick: the start-up progress bar is gone (its busy animation would be measured).
-    form.ProgressBar1->hide();
+    control<QProgressBar>(&form, "ProgressBar1")->hide();
     run_until([] { return false; }, 200);
 
     meter.start();
@@ -200,19 +209,21 @@ void large_network(StallMeter& meter) {
     t.start();
     big.search_network();
     std::thread answers(answer_from_networks, kUsers, "127.0.62.2");
-    run_until([&] { return form.ListBox9->count() >= kUsers + 1 && !big.searching(); }, 30000);
+    run_until([&] { return control<QListWidget>(&form, "ListBox9")->count() >= kUsers + 1 && !big.searching(); },
+              30000);
     const qint64 listed_ms = t.elapsed();
     const double stall = meter.stop_ms();
     const double busy = meter.busy_ms();
     answers.join();
-    const int listed = form.ListBox9->count();
+    const int listed = control<QListWidget>(&form, "ListBox9")->count();
 
     t.restart();
-    form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(u"Net7"_s));
+    control<QComboBox>(&form, "ComboBox1")
+        ->setCurrentIndex(control<QComboBox>(&form, "ComboBox1")->findText(u"Net7"_s));
     const double filter_ms = double(t.nsecsElapsed()) / 1e6;
-    const int in_group = form.ListBox9->count();
+    const int in_group = control<QListWidget>(&form, "ListBox9")->count();
     t.restart();
-    form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(u"ALL"_s));
+    control<QComboBox>(&form, "ComboBox1")->setCurrentIndex(control<QComboBox>(&form, "ComboBox1")->findText(u"ALL"_s));
     const double back_ms = double(t.nsecsElapsed()) / 1e6;
     std::printf("10,160 users         listed %d of %d in %lld ms, longest stall %.2f ms (on the CPU %.2f ms); group "
                 "filter %.2f ms (%d users), back to ALL %.2f ms\n",
@@ -253,11 +264,11 @@ int main(int argc, char** argv) {
 
     cw::TForm1 form;
     form.data_dir = dir.path();
-    form.Edit2->setText(me.own_identity());
+    form.set_identity(me.own_identity());
     form.attach_messenger(&me);
     form.show();
     // As after the first tick: the start-up progress bar is gone (its busy animation would be measured).
-    form.ProgressBar1->hide();
+    control<QProgressBar>(&form, "ProgressBar1")->hide();
 
     StallMeter meter;
     meter.start();
@@ -271,10 +282,10 @@ int main(int argc, char** argv) {
     me.search_network();
     run_until([&] { return searched && me.directory().size() >= 11; }, 10000);
     for (int i = 0; i < 10; ++i)
-        form.ListBox2->addItem(u"Bench:Peer%1"_s.arg(i));
+        control<QListWidget>(&form, "ListBox2")->addItem(u"Bench:Peer%1"_s.arg(i));
     for (int i = 0; i < 20; ++i)
-        form.ListBox2->addItem(u"@ghost%1"_s.arg(i + 2));
-    form.Memo2->setPlainText(u"Stall test message 지연 시험"_s);
+        control<QListWidget>(&form, "ListBox2")->addItem(u"@ghost%1"_s.arg(i + 2));
+    control<cw::Memo>(&form, "Memo2")->setPlainText(u"Stall test message 지연 시험"_s);
     bool sent = false;
     QObject::connect(&me, &cw::Messenger::send_finished, [&] { sent = true; });
     QElapsedTimer send_time;
