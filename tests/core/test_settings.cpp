@@ -1,11 +1,14 @@
 #include "settings/config_files.h"
 #include "settings/paths.h"
+#include "settings/settings.h"
+#include "settings/settings_store.h"
 #include "text/cp949.h"
 #include "text/text_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
@@ -144,6 +147,86 @@ private Q_SLOTS:
         QCOMPARE(cw::charset_code(13), 163);
         QCOMPARE(cw::charset_code(99), 1);
         QCOMPARE(QString::fromLatin1(cw::font_charsets()[4].name), u"CHINESE(BIG5)"_s);
+    }
+
+    // Every settings file as the program writes it, in a data folder of its own.
+    QMap<QString, QByteArray> settings_fixture(const QString& dir) {
+        const QString down = dir + u"/받은파일/"_s;
+        QDir().mkpath(down);
+        return {
+            {u"config.txt"_s, "70\r\n2\r\n1\r\n3\r\n1\r\n1\r\n9\r\nkorean\r\n"},
+            {u"color.txt"_s, cw::to_cp949(u"15596031\r\n14803425\r\n16711680\r\n-16777208\r\n소리.wav\r\n0\r\n4\r\n"
+                                          u"120\r\n95\r\n500\r\n640\r\nkorean\r\n"_s)},
+            {u"networks.txt"_s, cw::to_cp949(u"영업:김철수\r\nF\r\n10.1.20.\r\n172.16.5.\r\n"_s)},
+            {u"downdir.txt"_s, cw::to_cp949(down)},
+            {u"home.txt"_s, "intra.example.org\r\n"},
+            {u"bind.txt"_s, "127.0.0.5\r\n"},
+            {u"desktop.txt"_s, "2\r\n"},
+        };
+    }
+
+    // What is read is what is written: a load and a save of everything leave the bytes alone.
+    void load_and_save_round_trip() {
+        const QString dir = m_dir.path();
+        const auto files = settings_fixture(dir);
+        for (auto it = files.begin(); it != files.end(); ++it)
+            put(dir + u'/' + it.key(), it.value());
+        const cw::Settings loaded = cw::load_settings(dir);
+        QCOMPARE(loaded.networks.identity, u"영업:김철수"_s);
+        QCOMPARE(loaded.udp_port(), 6716);
+        QCOMPARE(loaded.panel_sizes(), (cw::PanelSizes{120, 95, 500, 640}));
+        QCOMPARE(loaded.arrival, cw::ArrivalNotice::NotificationOnly);
+        QVERIFY(loaded.networks_read && loaded.colors_read);
+        for (const QString& f : files.keys())
+            QVERIFY(QFile::remove(dir + u'/' + f));
+        const cw::Settings saved = cw::save_settings(dir, cw::Settings{}, loaded, cw::SaveScope::SetupWindow);
+        QVERIFY(saved == loaded);
+        for (auto it = files.begin(); it != files.end(); ++it)
+            QCOMPARE(bytes_of(dir + u'/' + it.key()), it.value());
+        QVERIFY(cw::load_settings(dir) == loaded);
+    }
+
+    // A change writes its own file and no other; the set-up window's save writes its four whole.
+    void save_writes_what_changed_data() {
+        QTest::addColumn<int>("scope");
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("home changed") << int(cw::SaveScope::Changed) << QStringList{u"home.txt"_s};
+        QTest::newRow("home changed, set-up save")
+            << int(cw::SaveScope::SetupWindow)
+            << QStringList{u"color.txt"_s, u"config.txt"_s, u"downdir.txt"_s, u"home.txt"_s, u"networks.txt"_s};
+    }
+    void save_writes_what_changed() {
+        QFETCH(int, scope);
+        QFETCH(QStringList, written);
+        const QString dir = m_dir.path();
+        const cw::Settings before = cw::load_settings(dir); // nothing there: the defaults
+        for (const QString& f : QDir(dir).entryList(QDir::Files))
+            QFile::remove(dir + u'/' + f);
+        cw::Settings after = before;
+        after.home = u"intra.example.org"_s;
+        const cw::Settings saved = cw::save_settings(dir, before, after, cw::SaveScope(scope));
+        QCOMPARE(QDir(dir).entryList(QDir::Files, QDir::Name), written);
+        QCOMPARE(saved.networks_read, written.contains(u"networks.txt"_s));
+    }
+
+    // The store writes, then tells: once per change, never for a commit that changes nothing. A
+    // download folder that has gone is put back to the data folder's own.
+    void store_commits() {
+        const QString dir = m_dir.path();
+        cw::SettingsStore store(dir, cw::load_settings(dir));
+        QSignalSpy changed(&store, &cw::SettingsStore::settings_changed);
+        cw::Settings next = store.current();
+        store.commit(next);
+        QCOMPARE(changed.size(), 0);
+        next.config.max_msg = 50;
+        next.down_dir = dir + u"/gone/"_s;
+        store.commit(next);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(store.current().config.max_msg, 50);
+        QCOMPARE(store.current().down_dir, dir + u"/down/"_s);
+        QCOMPARE(changed.at(0).at(0).value<cw::Settings>().config.max_msg, 50);
+        QCOMPARE(changed.at(0).at(1).value<cw::Settings>().config.max_msg, 30);
+        QCOMPARE(bytes_of(path("config.txt")).left(4), QByteArray("50\r\n"));
     }
 
     void udp_port_letters_data() {

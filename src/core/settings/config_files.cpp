@@ -208,7 +208,7 @@ QString read_down_dir(const QString& data_dir, const std::optional<DesktopDownlo
     return fallback_down_dir(data_dir);
 }
 
-DownDirChoice write_down_dir(const QString& data_dir, const QString& typed) {
+DownDirChoice choose_down_dir(const QString& data_dir, const QString& typed) {
     DownDirChoice choice;
     if (!typed.isEmpty() && QFileInfo(typed).isDir()) {
         choice.down_dir = with_slash(typed);
@@ -216,6 +216,11 @@ DownDirChoice write_down_dir(const QString& data_dir, const QString& typed) {
         choice.typed_missing = !typed.isEmpty();
         choice.down_dir = with_slash(data_dir) + u"down/"_s;
     }
+    return choice;
+}
+
+DownDirChoice write_down_dir(const QString& data_dir, const QString& typed) {
+    const DownDirChoice choice = choose_down_dir(data_dir, typed);
     write_bytes_atomic(with_slash(data_dir) + u"downdir.txt"_s, to_cp949(choice.down_dir));
     return choice;
 }

@@ -21,6 +21,7 @@ struct AppConfig {
     int enter_send = 0;           // line 6
     int charset_index = 0;        // line 7: index into font_charsets()
     QString lang_name;            // line 8
+    friend bool operator==(const AppConfig&, const AppConfig&) = default;
 };
 
 // Missing file: the defaults; missing or unreadable lines read as 0 or empty, except the maximum
@@ -41,6 +42,7 @@ struct ColorSettings {
     int form_width = 368;                                   // line 10
     int form_height = 494;                                  // line 11
     QString lang_name;                                      // line 12, written and never read
+    friend bool operator==(const ColorSettings&, const ColorSettings&) = default;
 };
 
 // nullopt when the file is missing (the window keeps its design values).
@@ -67,6 +69,7 @@ struct NetworkSettings {
     QString group_letter;        // line 2
     QStringList other_networks;  // lines 3 on, each network once
     int udp_port = kBaseUdpPort; // from the group letter
+    friend bool operator==(const NetworkSettings&, const NetworkSettings&) = default;
 };
 // "A".."F" give 6711..6716, exactly in upper case; anything else 6711.
 int udp_port_for_letter(const QString& letter);
@@ -97,7 +100,10 @@ struct DownDirChoice {
     QString down_dir;           // what is in force and written
     bool typed_missing = false; // the typed folder did not exist: tell the user
 };
-// Chooses and writes the download folder from what the user typed or picked (written without a line end).
+// The download folder for what the user typed or picked: the folder with "/" when it exists, else
+// "<data folder>/down/".
+DownDirChoice choose_down_dir(const QString& data_dir, const QString& typed);
+// Chooses and writes the download folder (written without a line end).
 DownDirChoice write_down_dir(const QString& data_dir, const QString& typed);
 
 // bind.txt (ours alone; the Windows copies never read it): the own address the user chose in the
