@@ -1,10 +1,11 @@
 // How long the set-up window takes from the set-up button to its first paint: show() with the
-// refresh it does on every showing (identity, networks.txt, folder, autostart entry), until the
-// window's first paint event. The first showing (polish, layouts) is reported apart.
+// filling of every page from the settings it does on every showing (and the autostart entry),
+// until the window's first paint event. The first showing (polish, layouts) is reported apart.
 #include "gui/main_window.h"
 #include "gui/setup_window.h"
 #include "platform/dialogs.h"
 #include "settings/language_table.h"
+#include "settings/settings_store.h"
 #include "text/cp949.h"
 
 #include <QApplication>
@@ -54,9 +55,10 @@ int main(int argc, char** argv) {
 
     cw::TForm1 form;
     form.data_dir = dir.path();
-    cw::TForm5 setup(form, dir.path());
-    setup.lang_dirs = {dir.filePath(u"lang"_s)};
-    setup.create();
+    cw::SettingsStore store(dir.path(), cw::load_settings(dir.path()));
+    store.set_lang_dirs({dir.filePath(u"lang"_s)});
+    form.apply_settings(store.current());
+    cw::TForm5 setup(form, store);
     FirstPaint paint;
     setup.installEventFilter(&paint);
 

@@ -18,6 +18,7 @@
 #include "gui/send_to_ip_window.h"
 #include "gui/setup_window.h"
 #include "settings/language_table.h"
+#include "settings/settings_store.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -104,8 +105,12 @@ int main(int argc, char** argv) {
     if (networks.open(QIODevice::WriteOnly))
         networks.write("Sales:Kim\r\nA\r\n");
     networks.close();
-    cw::TForm5 setup(main, data.path());
-    setup.create();
+    cw::Settings settings = cw::load_settings(data.path());
+    settings.lang_name = lang;
+    cw::SettingsStore store(data.path(), settings);
+    store.set_lang_dirs({QStringLiteral(CW_SOURCE_DATA_DIR) + u"/lang"_s});
+    main.apply_settings(store.current());
+    cw::TForm5 setup(main, store);
     QList<QWidget*> windows{&main,  &about, &groups,    &chars,     &diary,      &day_memo,   &memorial,
                             &intro, &setup, main.Form3, main.Form9, main.Form10, main.Form11, main.lock()->prompt()};
     QStringList problems;

@@ -20,6 +20,7 @@
 #include "settings/config_files.h"
 #include "settings/language_table.h"
 #include "settings/password_file.h"
+#include "settings/settings_store.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,56 +37,57 @@ using namespace Qt::StringLiterals;
 
 namespace cw {
 
-void ask_identity(TForm1& form, Messenger& m, const QString& data_dir) {
-    const QString computer = form.identity();
-    const QString name = Dialogs::input(&form, L(0, 8), L(0, 9) + u" :   "_s, computer).value_or(computer);
-    const QString group = Dialogs::input(&form, L(0, 10), L(0, 11) + u" :    "_s, QString()).value_or(QString());
-    const QString identity = make_identity(group, name);
+void ask_identity(SettingsStore& store, QWidget* parent, const QString& computer) {
+    const QString name = Dialogs::input(parent, L(0, 8), L(0, 9) + u" :   "_s, computer).value_or(computer);
+    const QString group = Dialogs::input(parent, L(0, 10), L(0, 11) + u" :    "_s, QString()).value_or(QString());
     // An empty name writes nothing, also with a group: "Sales:" would name nobody.
-    if (!name.isEmpty()) {
-        form.set_identity(identity);
-        NetworkSettings n;
-        n.identity = identity;
-        n.group_letter = u"A"_s;
-        write_networks(data_dir + u"/networks.txt"_s, n);
-        m.set_own_identity(identity);
-    }
-    m.set_udp_port(kBaseUdpPort);
+    if (name.isEmpty())
+        return;
+    Settings next = store.current();
+    next.networks.identity = make_identity(group, name);
+    next.networks.group_letter = u"A"_s;
+    store.commit(next);
+}
+
+void follow_settings(SettingsStore& store, TForm1& form, Messenger* m) {
+    form.apply_settings(store.current());
+    QObject::connect(&store, &SettingsStore::settings_changed, &form, &TForm1::apply_settings);
+    QObject::connect(&form, &TForm1::homeChanged, &store, [&store](const QString& home) {
+        Settings next = store.current();
+        next.home = home;
+        store.commit(next);
+    });
+    QObject::connect(&form, &TForm1::downDirChosen, &store, [&store](const QString& dir) {
+        Settings next = store.current();
+        next.down_dir = dir;
+        store.commit(next);
+    });
+    if (!m)
+        return;
+    QObject::connect(&store, &SettingsStore::settings_changed, m, [m](const Settings& now, const Settings& before) {
+        if (now.networks.identity != before.networks.identity && !now.networks.identity.isEmpty())
+            m->set_own_identity(now.networks.identity);
+        // The port itself is in the shared state the window keeps; the leave to the old group's
+        // port goes out when the set-up window has closed.
+        if (now.networks.other_networks != before.networks.other_networks)
+            m->set_other_networks(now.networks.other_networks);
+        m->set_address_choice(now.bind_address);
+    });
 }
 
 namespace {
 
-// The main window's creation routine, from the settings the running copy read at start.
-void create_main_window(TForm1& form, RunningCopy& copy) {
+// The main window's creation routine, from the settings read at start.
+void create_main_window(TForm1& form, RunningCopy& copy, SettingsStore& store) {
     StartupState& s = copy.state();
     Messenger& m = *copy.messenger();
     form.set_state(&m.state());
     form.data_dir = s.data_dir;
     form.lock()->set_password_file(password::file_path(s.data_dir));
-    form.lang_name = s.lang_name;
     form.set_identity(QSysInfo::machineHostName());
-    if (s.networks) {
-        if (!s.networks->identity.isEmpty()) {
-            form.set_identity(s.networks->identity);
-        }
-    } else {
-        ask_identity(form, m, s.data_dir);
-    }
-    form.home_str = s.home;
-    if (s.colors)
-        form.apply_colors(*s.colors);
-    form.panel2_Width = form.UpperSplit->sizes().value(0, 81);
-    form.panel4_Width = form.LowerSplit->sizes().value(0, 79);
-    form.form1_Width = form.width();
-    form.form1_Height = form.height();
-    // What the set-up window's creation puts into force.
-    form.startup = s.config.startup;
-    form.no_wmtest = s.config.no_wmtest;
-    form.hotkey = s.config.hotkey;
-    form.on_noclr = s.config.on_noclr;
-    form.EnterSend1->setChecked(s.config.enter_send == 1);
-    form.mycharset = charset_code(s.config.charset_index);
-    form.apply_message_font();
+    follow_settings(store, form, &m);
+    if (!store.current().networks_read)
+        ask_identity(store, &form, QSysInfo::machineHostName());
     form.attach_messenger(&m);
 }
 
@@ -105,11 +107,11 @@ QJsonObject show_window_answer(TForm1& form) {
 
 // The windows after the main one, in their creation order: intro settings, the today window on
 // screen while the rest loads, the editors, the alarm window, the calendar, and the set-up window
-// last (its creation finishes reading the settings). Then the tick starts.
-void create_other_windows(TForm1& form, RunningCopy& copy, std::unique_ptr<Diary>& diary,
+// last. Then the tick starts.
+void create_other_windows(TForm1& form, RunningCopy& copy, SettingsStore& store, std::unique_ptr<Diary>& diary,
                           SystemClockSetter& clock_setter) {
     Messenger& m = *copy.messenger();
-    diary = std::make_unique<Diary>(form, copy.state().data_dir, copy.state().lang_name);
+    diary = std::make_unique<Diary>(form, copy.state().data_dir, store.current().lang_name);
     diary->create_intro();
     diary->create_today();
     diary->create_editors();
@@ -119,21 +121,25 @@ void create_other_windows(TForm1& form, RunningCopy& copy, std::unique_ptr<Diary
     plug_alarm_window(form, *alarms);
     diary->create_calendar();
     diary->attach();
-    auto* arrival = new ArrivalNotifications(&form, &m, read_arrival_notice(copy.state().data_dir + u"/desktop.txt"_s));
-    auto* setup = new TForm5(form, QDir::currentPath());
-    setup->arrival_notice_changed = [arrival](ArrivalNotice mode) { arrival->set_mode(mode); };
-    setup->dress_windows = [alarms, d = diary.get()] {
-        alarms->dress();
-        if (d->Form6)
-            d->Form6->dress();
-        if (d->Form7)
-            d->Form7->dress();
-        if (d->Form8)
-            d->Form8->dress();
-        if (d->Form17)
-            d->Form17->dress();
-    };
-    setup->create();
+    auto* arrival = new ArrivalNotifications(&form, &m, store.current().arrival);
+    QObject::connect(&store, &SettingsStore::settings_changed, arrival,
+                     [arrival](const Settings& now) { arrival->set_mode(now.arrival); });
+    auto* setup = new TForm5(form, store);
+    // The windows the main window does not dress itself follow the language.
+    QObject::connect(&store, &SettingsStore::settings_changed, setup,
+                     [alarms, d = diary.get()](const Settings& now, const Settings& before) {
+                         if (now.lang_name == before.lang_name)
+                             return;
+                         alarms->dress();
+                         if (d->Form6)
+                             d->Form6->dress();
+                         if (d->Form7)
+                             d->Form7->dress();
+                         if (d->Form8)
+                             d->Form8->dress();
+                         if (d->Form17)
+                             d->Form17->dress();
+                     });
     QObject::connect(form.BitBtn31, &QToolButton::clicked, setup, &TForm5::open);
     form.enable_window_button(form.BitBtn31);
     form.Timer1->start();
@@ -145,6 +151,7 @@ int run_gui(const Options& options) {
     RunningCopy copy(options);
     QuitSignals quit_signals;
     SystemClockSetter clock_setter; // outlives the windows that set the clock
+    std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<TForm1> form;
     std::unique_ptr<Diary> diary;
     bool quitting = false;
@@ -173,24 +180,28 @@ int run_gui(const Options& options) {
     });
     QObject::connect(&copy, &RunningCopy::started, &copy, [&] {
         Messenger& m = *copy.messenger();
+        settings = std::make_unique<SettingsStore>(copy.state().data_dir, copy.state().settings);
+        settings->set_lang_dirs(language_dirs());
         form = std::make_unique<TForm1>();
         form->leave_network = [&copy] { copy.shut_down(); };
         QObject::connect(form.get(), &TForm1::exitRequested, &copy, quit);
         // The listeners come up with the window, before its creation routine.
         m.start();
-        create_main_window(*form, copy);
+        create_main_window(*form, copy, *settings);
         form->history_link()->set_indexer(copy.history());
         form->set_start_shown(copy.took_over());
         copy.set_show_window([f = form.get()] { return show_window_answer(*f); });
         // The main window first: the other windows, the today window among them, come once it
         // is on screen, and the first tick after them.
         form->show();
-        WindowPresence::after_first_frame(form.get(), [&] { create_other_windows(*form, copy, diary, clock_setter); });
+        WindowPresence::after_first_frame(form.get(),
+                                          [&] { create_other_windows(*form, copy, *settings, diary, clock_setter); });
     });
     QTimer::singleShot(0, &copy, [&copy] { copy.launch(); });
     const int status = QApplication::exec();
     diary.reset();
     form.reset();
+    settings.reset();
     return status;
 }
 

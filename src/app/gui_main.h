@@ -3,15 +3,22 @@
 #include "app/options.h"
 
 class QString;
+class QWidget;
 
 namespace cw {
 
 class Messenger;
+class SettingsStore;
 class TForm1;
 
-// First run (no networks.txt): asks name and group (a cancelled box keeps the computer's name, no
-// group), then writes networks.txt with the identity and group "A" unless the name is empty.
-void ask_identity(TForm1& form, Messenger& m, const QString& data_dir);
+// First start (no networks.txt): asks name and group (a cancelled box keeps the computer's name,
+// no group) and commits the identity with group "A" unless the name is empty. The only place the
+// questions are asked.
+void ask_identity(SettingsStore& store, QWidget* parent, const QString& computer);
+
+// The main window and the engine follow every change of the settings; the window is dressed from
+// those in force at once.
+void follow_settings(SettingsStore& store, TForm1& form, Messenger* m);
 
 // The program with its windows. A QApplication must exist; the working folder is the data folder.
 int run_gui(const Options& options);

@@ -17,20 +17,14 @@ namespace cw {
 void configure_messenger(Messenger& m, StartupState& state, const QString& bind) {
     if (!bind.isEmpty())
         m.set_bind_address(QHostAddress(bind));
-    QString identity = QSysInfo::machineHostName();
-    if (state.networks) {
-        if (!state.networks->identity.isEmpty())
-            identity = state.networks->identity;
-        m.set_udp_port(state.networks->udp_port);
-        m.set_other_networks(state.networks->other_networks);
-    } else {
-        m.set_udp_port(kBaseUdpPort);
-    }
-    m.set_own_identity(identity);
-    m.set_max_msg(state.config.max_msg);
-    m.set_down_dir(state.down_dir);
-    if (state.colors)
-        m.set_sound(state.colors->wav_file, state.colors->beep_disable);
+    const Settings& s = state.settings;
+    m.set_own_identity(s.identity(QSysInfo::machineHostName()));
+    m.set_udp_port(s.udp_port());
+    m.set_other_networks(s.networks.other_networks);
+    m.set_address_choice(s.bind_address);
+    m.set_max_msg(s.config.max_msg);
+    m.set_down_dir(s.down_dir);
+    m.set_sound(s.colors.wav_file, s.colors.beep_disable);
     m.adopt_store(std::move(state.store));
 }
 

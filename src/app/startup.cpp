@@ -33,14 +33,8 @@ StartupState read_startup_state(const QString& data_dir, std::optional<DesktopDo
         desktop = DesktopDownloads{xdg_download_dir, QDir::homePath()};
     StartupState s;
     s.data_dir = data_dir;
-    const QString dir = data_dir + u'/';
-    s.lang_name = read_config_lang_name(dir + u"config.txt"_s);
-    s.korean_input = load_language(language(), s.lang_name, language_dirs(), system_language());
-    s.networks = read_networks(dir + u"networks.txt"_s);
-    s.config = read_config(dir + u"config.txt"_s);
-    s.home = read_home(dir + u"home.txt"_s);
-    s.down_dir = read_down_dir(data_dir, desktop);
-    s.colors = read_color(dir + u"color.txt"_s);
+    s.settings = load_settings(data_dir, desktop);
+    s.korean_input = load_language(language(), s.settings.lang_name, language_dirs(), system_language());
     s.store = std::make_unique<MessageStore>(data_dir);
     s.store->load();
     return s;

@@ -1,23 +1,18 @@
 #pragma once
 
 #include "messaging/message_store.h"
-#include "settings/config_files.h"
+#include "settings/settings.h"
 
 #include <QString>
 #include <memory>
 
 namespace cw {
 
-// The settings and stores read at start, in the order the main window reads them.
+// The settings and stores read at start: the only reading of the settings files.
 struct StartupState {
     QString data_dir;
-    QString lang_name;
+    Settings settings; // settings.lang_name: the language loaded
     bool korean_input = false;
-    std::optional<NetworkSettings> networks; // nullopt on the first run
-    AppConfig config;
-    std::optional<ColorSettings> colors;
-    QString home;
-    QString down_dir;
     std::unique_ptr<MessageStore> store;
 };
 

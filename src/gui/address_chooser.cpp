@@ -32,11 +32,10 @@ void AddressChooser::dress() {
         AddressBox->setToolTip(own(Own::SetupAddressBound).arg(m_bound));
 }
 
-void AddressChooser::load(const QString& data_dir, const QString& bound) {
-    m_dir = data_dir;
+void AddressChooser::load(const QString& saved, const QString& bound) {
     m_bound = bound;
     dress();
-    m_saved = read_bind_choice(data_dir);
+    m_saved = saved;
     const QList<NetInterface> list = interfaces ? interfaces() : QList<NetInterface>();
     AddressBox->clear();
     const QString automatic = choose_own_address(list);
@@ -55,14 +54,8 @@ void AddressChooser::load(const QString& data_dir, const QString& bound) {
     AddressBox->setToolTip(bound.isEmpty() ? QString() : own(Own::SetupAddressBound).arg(bound));
 }
 
-bool AddressChooser::save() {
-    const QString chosen = AddressBox->currentData().toString();
-    if (!m_bound.isEmpty() || chosen == m_saved)
-        return false;
-    if (!write_bind_choice(m_dir, chosen))
-        return false;
-    m_saved = chosen;
-    return true;
+QString AddressChooser::chosen() const {
+    return m_bound.isEmpty() ? AddressBox->currentData().toString() : m_saved;
 }
 
 } // namespace cw

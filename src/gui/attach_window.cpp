@@ -121,7 +121,7 @@ TForm10::TForm10(const QString& data_dir, QWidget* owner) : QDialog(owner) {
         reject();
     });
     connect(BitBtn2, &QPushButton::clicked, this, [this] {
-        const DownDirChoice choice = write_down_dir(appdir, Edit2->text());
+        const DownDirChoice choice = choose_down_dir(appdir, Edit2->text());
         down_dir = choice.down_dir;
         if (choice.typed_missing)
             Dialogs::inform(this, L(0, 70));

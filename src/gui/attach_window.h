@@ -16,7 +16,7 @@ class TForm10 : public QDialog {
     Q_OBJECT
 
 public:
-    // data_dir: the program's folder (downdir.txt, the fallback "down/").
+    // data_dir: the program's folder (the fallback "down/").
     explicit TForm10(const QString& data_dir, QWidget* owner = nullptr);
     void dress();
 

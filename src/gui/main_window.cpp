@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "gui/about_window.h"
+#include "gui/attach_window.h"
 #include "gui/button_images.h"
 #include "gui/character_table_window.h"
 #include "gui/group_list_window.h"
@@ -613,13 +614,17 @@ void TForm1::apply_language() {
         skin_buttons();
 }
 
-void TForm1::apply_colors(const ColorSettings& c) {
+void TForm1::dress_colors(const ColorSettings& c) {
     for (QWidget* w : std::initializer_list<QWidget*>{ListBox2, ListBox9, Edit3, ComboBox1})
         set_colors(w, c.user_bg, c.user_fg);
     for (QWidget* w : std::initializer_list<QWidget*>{Memo1, Memo2})
         set_colors(w, c.msg_bg, c.msg_fg);
     for (QWidget* w : std::initializer_list<QWidget*>{Panel12, Panel14})
         set_colors(w, c.msg_bg, std::nullopt);
+}
+
+void TForm1::apply_colors(const ColorSettings& c) {
+    dress_colors(c);
     state().WAV_FILE = c.wav_file;
     state().beep_disable = c.beep_disable;
     font_index = c.font_index;
@@ -628,6 +633,78 @@ void TForm1::apply_colors(const ColorSettings& c) {
     UpperSplit->setSizes({panel2_Width, qMax(width() - panel2_Width, 100)});
     LowerSplit->setSizes({panel4_Width, qMax(width() - panel4_Width, 100)});
     resize(c.form_width, c.form_height);
+}
+
+PanelSizes TForm1::sizes_in_force() const {
+    // Before the first layout the splitters report sizes of their own making, not the user's.
+    if (!m_laid_out)
+        return {panel2_Width, panel4_Width, width(), height()};
+    return {UpperSplit->sizes().value(0, panel2_Width), LowerSplit->sizes().value(0, panel4_Width), width(), height()};
+}
+
+void TForm1::apply_settings(const Settings& s) {
+    const bool first = !m_settings;
+    const Settings before = first ? Settings{} : *m_settings;
+    m_settings = s;
+    const AppConfig& c = s.config;
+    const AppConfig& was = before.config;
+    if (!s.networks.identity.isEmpty() && s.networks.identity != identity())
+        set_identity(s.networks.identity);
+    home_str = s.home;
+    ProgramState& st = state();
+    st.Max_msg = c.max_msg;
+    st.udp_port = s.udp_port();
+    st.down_dir = s.down_dir;
+    if (Form10)
+        Form10->down_dir = s.down_dir;
+    if (first || s.colors.wav_file != before.colors.wav_file || s.colors.beep_disable != before.colors.beep_disable) {
+        st.WAV_FILE = s.colors.wav_file;
+        st.beep_disable = s.colors.beep_disable;
+        Image4->setVisible(s.colors.wav_file != u"0");
+        Label1->hide();
+    }
+    const ColorSettings& k = s.colors;
+    const ColorSettings& old = before.colors;
+    if (first || k.user_bg != old.user_bg || k.msg_bg != old.msg_bg || k.user_fg != old.user_fg ||
+        k.msg_fg != old.msg_fg)
+        dress_colors(k);
+    if (first || s.panel_sizes() != before.panel_sizes()) {
+        panel2_Width = k.panel2_width;
+        panel4_Width = k.panel4_width;
+        form1_Width = k.form_width;
+        form1_Height = k.form_height;
+        UpperSplit->setSizes({panel2_Width, qMax(k.form_width - panel2_Width, 100)});
+        LowerSplit->setSizes({panel4_Width, qMax(k.form_width - panel4_Width, 100)});
+        resize(k.form_width, k.form_height);
+    }
+    if (first || k.font_index != old.font_index) {
+        font_index = k.font_index;
+        apply_message_font();
+    }
+    startup = c.startup;
+    hotkey = c.hotkey;
+    no_wmtest = c.no_wmtest;
+    on_noclr = c.on_noclr;
+    mycharset = charset_code(c.charset_index);
+    set_font_charset();
+    if (first || c.enter_send != was.enter_send)
+        EnterSend1->setChecked(c.enter_send == 1);
+    // At start the first tick registers the key and switches no-clear on.
+    if (!first && (c.hotkey != was.hotkey || c.no_wmtest != was.no_wmtest) && m_hotkey) {
+        m_hotkey->unregister();
+        if (c.no_wmtest == 0)
+            register_hotkey(); // tells the user when the key is taken
+    }
+    if (!first && c.on_noclr != was.on_noclr) {
+        st.no_clear_on = c.on_noclr == 1;
+        BitBtn43->setChecked(st.no_clear_on);
+        if (Skin)
+            Skin->btnImage(BitBtn43, st.no_clear_on ? 9 : 8);
+    }
+    if (first || s.lang_name != before.lang_name) {
+        lang_name = s.lang_name;
+        apply_language();
+    }
 }
 
 void TForm1::set_font_charset() {

@@ -6,6 +6,7 @@
 #include "messaging/viewer_model.h"
 #include "program_state.h"
 #include "settings/config_files.h"
+#include "settings/settings.h"
 
 #include <QPointer>
 #include <QStyle>
@@ -141,6 +142,17 @@ public:
     void set_identity(const QString& identity);
     QString identity() const { return m_identity; }
 
+    // ---- Settings ----
+    // Dresses the window from the settings in force: at start and after every change. The start
+    // modes (Enter sends, no-clear, the hot key) follow only when they changed, so that a mode
+    // switched since is kept.
+    void apply_settings(const Settings& settings);
+    // The colours alone: the set-up window's colour buttons show them at once.
+    void dress_colors(const ColorSettings& colors);
+    // The panel and window sizes in force: the splitters' once the window has been laid out,
+    // before that those of the settings.
+    PanelSizes sizes_in_force() const;
+
     // ---- Dressing ----
     void apply_language();
     void apply_colors(const ColorSettings& colors);
@@ -254,6 +266,10 @@ public:
 Q_SIGNALS:
     void newMessageRequested();
     void exitRequested();
+    // Settings the window edits itself (the map icon's home address, the attach window's download
+    // folder), for the settings' owner to keep.
+    void homeChanged(const QString& home);
+    void downDirChosen(const QString& down_dir);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -261,6 +277,7 @@ protected:
     bool compose_event(QObject* watched, QEvent* event);
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
@@ -365,6 +382,8 @@ private:
     GlobalHotkey* m_hotkey = nullptr;
     PortalShortcut* m_portal_hotkey = nullptr;
     bool m_in_layout = false;
+    bool m_laid_out = false;            // shown once: the splitters hold real sizes
+    std::optional<Settings> m_settings; // the settings the window wears
     bool m_exiting = false;
     LockGuard* m_lock = nullptr;
 };

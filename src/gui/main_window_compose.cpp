@@ -229,7 +229,10 @@ void TForm1::ensure_compose_windows() {
     if (Form9->ListBox1->count() > 0)
         set_summary(Form9->summary());
     Form10 = new TForm10(data_dir, this);
-    connect(Form10, &TForm10::downDirChanged, this, [this](const QString& dir) { state().down_dir = dir; });
+    connect(Form10, &TForm10::downDirChanged, this, [this](const QString& dir) {
+        state().down_dir = dir;
+        Q_EMIT downDirChosen(dir);
+    });
     Form11 = new TForm11(this);
     if (!attachment_path) {
         attachment_path = [this] { return Form10->attach_name().isEmpty() ? QString() : Form10->filedir; };
@@ -438,7 +441,7 @@ void TForm1::edit_home() {
     const auto typed = Dialogs::input(this, L(0, 63) + u"   "_s, L(0, 64) + QString(13, u' ') + u"http://"_s, home_str);
     if (typed)
         home_str = *typed;
-    write_home(data_dir + u"/home.txt"_s, home_str);
+    Q_EMIT homeChanged(home_str);
 }
 
 // ---------------------------------------------------------------- modes

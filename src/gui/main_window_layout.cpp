@@ -134,6 +134,11 @@ void TForm1::layout_for_size() {
     m_in_layout = false;
 }
 
+void TForm1::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    m_laid_out = true;
+}
+
 void TForm1::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     layout_for_size();

@@ -122,7 +122,7 @@ QHostAddress Messenger::listen_address() const {
 QString Messenger::own_address() const {
     if (!m_bind.isNull() && m_bind != QHostAddress(QHostAddress::AnyIPv4))
         return m_bind.toString();
-    return machine_own_address(read_bind_choice(m_data_dir));
+    return machine_own_address(m_address_choice);
 }
 
 // The directory lists the own copy as "127.0.0.1"; a copy bound to another address is reached there.

@@ -60,6 +60,8 @@ public:
     void set_bind_address(const QHostAddress& address);
     QHostAddress bind_address() const { return m_bind; }
     void set_own_identity(const QString& identity) { m_identity = identity; }
+    // The own address the user chose (the settings' bind_address), empty for the routes' choice.
+    void set_address_choice(const QString& address) { m_address_choice = address; }
     QString own_identity() const { return m_identity; }
     void set_udp_port(int port); // destination port of our datagrams (6711..6716 by the group)
     int udp_port() const { return m_state.udp_port; }
@@ -97,7 +99,7 @@ public:
     // Takes over a store loaded at start (otherwise an empty one of the data folder is used).
     void adopt_store(std::unique_ptr<MessageStore> store);
     const UserDirectory& directory() const { return m_directory; }
-    // The machine's own IPv4 address: the bound one, else the one chosen in bind.txt while the
+    // The machine's own IPv4 address: the bound one, else the one chosen (set_address_choice) while the
     // machine has it, else the one of the real interface with the default route ("127.0.0.1"
     // when there is none).
     QString own_address() const;
@@ -217,6 +219,7 @@ private:
     QHostAddress m_bind;
     QString m_identity;
     QStringList m_other_networks;
+    QString m_address_choice;
     ProgramState m_state;
     QString m_memo;
     IpNameBook m_ip_names;

@@ -23,9 +23,9 @@ private Q_SLOTS:
         QVERIFY(QDir::setCurrent(dir.path()));
         const cw::DesktopDownloads desktop{[&] { return dir.filePath(u"다운로드"_s); }, dir.path()};
         cw::StartupState s = cw::read_startup_state(dir.path(), desktop);
-        QCOMPARE(s.lang_name, u"korean"_s);
+        QCOMPARE(s.settings.lang_name, u"korean"_s);
         // Received files go to the desktop's download folder.
-        QCOMPARE(s.down_dir, dir.filePath(u"다운로드/chimewick/"_s));
+        QCOMPARE(s.settings.down_dir, dir.filePath(u"다운로드/chimewick/"_s));
         QVERIFY(s.korean_input);
         QCOMPARE(cw::L(0, 1), u"한국어"_s);
         QCOMPARE(cw::L(1, 84), u"보내기"_s);
@@ -34,7 +34,7 @@ private Q_SLOTS:
 
         // The diary starts with the Korean holidays.
         cw::HolidayTable holidays, memorial;
-        QVERIFY(cw::ReadHolidayMemorial(dir.path(), s.lang_name, holidays, memorial).isEmpty());
+        QVERIFY(cw::ReadHolidayMemorial(dir.path(), s.settings.lang_name, holidays, memorial).isEmpty());
         const auto rows = cw::read_lines(dir.filePath(u"date/holiday.txt"_s));
         QVERIFY(rows);
         QCOMPARE(rows->value(0), u"양;01;01;신정;1;"_s);
@@ -50,7 +50,7 @@ private Q_SLOTS:
         config.lang_name = u"english"_s;
         QVERIFY(cw::write_config(dir.filePath(u"config.txt"_s), config));
         cw::StartupState s = cw::read_startup_state(dir.path(), cw::DesktopDownloads{nullptr, dir.path()});
-        QCOMPARE(s.lang_name, u"english"_s);
+        QCOMPARE(s.settings.lang_name, u"english"_s);
         QVERIFY(!s.korean_input);
         QCOMPARE(cw::L(0, 1), u"English"_s);
         QCOMPARE(cw::L(1, 84), u"Send"_s);

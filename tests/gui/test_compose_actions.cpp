@@ -426,7 +426,9 @@ private Q_SLOTS:
         QCOMPARE(cw::Desktop::take_opened(), QStringList({QUrl::fromLocalFile(down + u"a b.txt"_s).toString(),
                                                           QUrl::fromLocalFile(down).toString()}));
 
-        // Home: the address as typed after "http://"; the right button edits and writes home.txt.
+        // Home: the address as typed after "http://"; the right button edits it and hands it to the
+        // settings' owner, also when cancelled.
+        QSignalSpy home(m_form.get(), &cw::TForm1::homeChanged);
         m_form->home_str = u"www.example.com"_s;
         m_form->state().new_msg_pending = true;
         Q_EMIT control<cw::ClickLabel>(m_form.get(), "Image5")->clicked();
@@ -434,10 +436,12 @@ private Q_SLOTS:
         cw::Dialogs::queue_answers({u"intra.example.net"_s});
         Q_EMIT control<cw::ClickLabel>(m_form.get(), "Image5")->rightClicked();
         QCOMPARE(m_form->home_str, u"intra.example.net"_s);
-        QCOMPARE(cwtest::bytes_of(m_dir1->filePath(u"home.txt"_s)), QByteArray("intra.example.net\r\n"));
+        QVERIFY(!QFile::exists(m_dir1->filePath(u"home.txt"_s)));
         cw::Dialogs::queue_answers({u"cancel"_s});
         Q_EMIT control<cw::ClickLabel>(m_form.get(), "Image5")->rightClicked();
         QCOMPARE(m_form->home_str, u"intra.example.net"_s);
+        QCOMPARE(home.size(), 2);
+        QCOMPARE(home.at(1).at(0).toString(), u"intra.example.net"_s);
         m_form->home_str.clear();
         Q_EMIT control<cw::ClickLabel>(m_form.get(), "Image5")->clicked();
         QCOMPARE(cw::Desktop::take_opened(),

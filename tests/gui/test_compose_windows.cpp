@@ -129,7 +129,8 @@ private Q_SLOTS:
         w.show();
         QCOMPARE(w.Edit2->text(), w.down_dir);
 
-        // The chosen folder gets its trailing "/"; OK writes downdir.txt and keeps the attachment.
+        // The chosen folder gets its trailing "/"; OK hands it on (the settings' owner writes
+        // downdir.txt) and keeps the attachment.
         QVERIFY(QDir(m_dir->path()).mkpath(u"받은 파일"_s));
         const QString chosen = m_dir->filePath(u"받은 파일"_s);
         w.choose_folder = [&] { return chosen; };
@@ -141,7 +142,8 @@ private Q_SLOTS:
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(w.down_dir, chosen + u'/');
         QCOMPARE(changed.size(), 1);
-        QCOMPARE(cwtest::bytes_of(m_dir->filePath(u"downdir.txt"_s)), cw::to_cp949(chosen + u'/'));
+        QCOMPARE(changed.at(0).at(0).toString(), chosen + u'/');
+        QVERIFY(!QFile::exists(m_dir->filePath(u"downdir.txt"_s)));
         QCOMPARE(w.attach_name(), u"a.txt"_s);
 
         // A folder that does not exist: the program's down folder, and the user is told.

@@ -4,6 +4,7 @@
 #include "net/messenger.h"
 #include "platform/dialogs.h"
 #include "settings/language_table.h"
+#include "settings/settings_store.h"
 #include "text/cp949.h"
 
 #include "gui/gui_helpers.h"
@@ -41,13 +42,15 @@ private Q_SLOTS:
         QFETCH(QStringList, answers);
         QFETCH(QString, identity);
         QTemporaryDir dir;
+        cw::SettingsStore store(dir.path(), cw::load_settings(dir.path()));
         cw::TForm1 form;
         form.set_identity(u"host-pc"_s);
         cw::Messenger m(dir.path());
         m.set_own_identity(u"host-pc"_s);
+        cw::follow_settings(store, form, &m);
         cw::Dialogs::take_shown();
         cw::Dialogs::queue_answers(answers);
-        cw::ask_identity(form, m, dir.path());
+        cw::ask_identity(store, &form, u"host-pc"_s);
         const QStringList shown = cw::Dialogs::take_shown();
         QCOMPARE(shown, (QStringList{u"Name :   "_s, u"Group Name [If none, just blank] :    "_s}));
         const QString path = dir.filePath(u"networks.txt"_s);
@@ -60,6 +63,7 @@ private Q_SLOTS:
             QCOMPARE(m.own_identity(), identity);
             QCOMPARE(form.identity(), identity);
             QCOMPARE(control<QLineEdit>(&form, "Edit3")->text(), identity);
+            QCOMPARE(store.current().networks.identity, identity);
         }
         QCOMPARE(m.udp_port(), 6711);
     }

@@ -2,6 +2,7 @@
 // save and the buttons that act at once.
 #include "gui/address_chooser.h"
 #include "gui/main_window.h"
+#include "gui/setup_network_page.h"
 #include "gui/setup_window.h"
 #include "platform/autostart.h"
 #include "platform/desktop.h"
@@ -9,6 +10,7 @@
 #include "program_state.h"
 #include "settings/language_table.h"
 #include "settings/password_file.h"
+#include "settings/settings_store.h"
 #include "text/cp949.h"
 
 #include <QAction>
@@ -21,6 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -43,18 +46,33 @@ using cwtest::control;
 class TestSetupWindow : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<cw::SettingsStore> m_store;
     std::unique_ptr<cw::TForm1> m_form;
     QPointer<cw::TForm5> m_setup;
 
     QString path(const QString& name) const { return m_dir->filePath(name); }
 
-    // The window as start-up leaves it, from the files already in the data folder.
+    // The windows as start-up leaves them: the settings read from the files already in the data
+    // folder, the main window dressed from them and following them.
     cw::TForm5& make_setup() {
-        m_setup = new cw::TForm5(*m_form, m_dir->path());
-        m_setup->lang_dirs = {path(u"lang"_s)};
-        m_setup->create();
+        delete m_setup;
+        m_store = std::make_unique<cw::SettingsStore>(m_dir->path(), cw::load_settings(m_dir->path()));
+        m_store->set_lang_dirs({path(u"lang"_s)});
+        m_form->apply_settings(m_store->current());
+        connect(m_store.get(), &cw::SettingsStore::settings_changed, m_form.get(), &cw::TForm1::apply_settings);
+        m_setup = new cw::TForm5(*m_form, *m_store);
         return *m_setup;
     }
+
+    // A control of the set-up window by its name.
+    template <class T> T* c(const char* name) const {
+        T* w = m_setup->findChild<T*>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    QRadioButton* group_button(int i) const { return c<QRadioButton>(qPrintable(u"R"_s + QString::number(i + 1))); }
+    QStringList color_lines() const { return cw::from_cp949(cwtest::bytes_of(path(u"color.txt"_s))).split(u"\r\n"_s); }
 
 private Q_SLOTS:
     void initTestCase() { cwtest::quiet_gui(); }
@@ -75,6 +93,7 @@ private Q_SLOTS:
     void cleanup() {
         delete m_setup;
         m_form.reset();
+        m_store.reset();
         m_dir.reset();
     }
 
@@ -97,12 +116,12 @@ private Q_SLOTS:
         QFETCH(QStringList, typed);
         QFETCH(QStringList, list);
         QFETCH(QStringList, messages);
-        cw::TForm5& s = make_setup();
+        make_setup();
         for (const QString& t : typed) {
-            s.MaskEdit1->setText(t);
-            s.BitBtn10->click();
+            c<QLineEdit>("MaskEdit1")->setText(t);
+            c<QPushButton>("BitBtn10")->click();
         }
-        QCOMPARE(cwtest::texts(s.ListBox1), list);
+        QCOMPARE(cwtest::texts(c<QListWidget>("ListBox1")), list);
         QCOMPARE(cw::Dialogs::take_shown(), messages);
     }
 
@@ -118,17 +137,17 @@ private Q_SLOTS:
             i.default_route = route;
             return i;
         };
-        s.AddressBox1->interfaces = [nic] {
+        s.address_chooser()->interfaces = [nic] {
             return QList<cw::NetInterface>{nic("lo", "127.0.0.1", -1), nic("docker0", "172.17.0.1", -1),
                                            nic("eth0", "192.168.10.23", 0)};
         };
-        QComboBox* box = s.AddressBox1->AddressBox;
+        QComboBox* box = s.address_chooser()->AddressBox;
         const QByteArray networks = cwtest::bytes_of(path(u"networks.txt"_s));
         const auto choose = [&](const QString& address) {
             s.show();
             QVERIFY(box->isEnabled());
             box->setCurrentIndex(box->findData(address));
-            s.BitBtn1->click();
+            c<QPushButton>("BitBtn1")->click();
             cw::Dialogs::take_shown();
         };
         s.show();
@@ -153,29 +172,31 @@ private Q_SLOTS:
         QVERIFY(!s.address_changed);
 
         // A choice made on another network stays on offer, and chosen, until the user changes it.
-        cwtest::put(path(u"bind.txt"_s), "10.9.9.9\r\n");
+        cw::Settings elsewhere = m_store->current();
+        elsewhere.bind_address = u"10.9.9.9"_s;
+        m_store->commit(elsewhere);
         s.show();
         QCOMPARE(box->currentData().toString(), u"10.9.9.9"_s);
-        s.BitBtn1->click();
+        c<QPushButton>("BitBtn1")->click();
         QVERIFY(!s.address_changed);
         QCOMPARE(cwtest::bytes_of(path(u"bind.txt"_s)), QByteArray("10.9.9.9\r\n"));
     }
 
     void network_list_buttons() {
-        cw::TForm5& s = make_setup();
-        s.ListBox1->addItems({u"10.1.1."_s, u"10.1.2."_s, u"10.1.3."_s, u"10.1.4."_s});
-        s.ListBox1->item(1)->setSelected(true);
-        s.ListBox1->item(3)->setSelected(true);
-        s.SpeedButton6->click();
-        QCOMPARE(cwtest::texts(s.ListBox1), (QStringList{u"10.1.1."_s, u"10.1.3."_s}));
+        make_setup();
+        c<QListWidget>("ListBox1")->addItems({u"10.1.1."_s, u"10.1.2."_s, u"10.1.3."_s, u"10.1.4."_s});
+        c<QListWidget>("ListBox1")->item(1)->setSelected(true);
+        c<QListWidget>("ListBox1")->item(3)->setSelected(true);
+        c<QToolButton>("SpeedButton6")->click();
+        QCOMPARE(cwtest::texts(c<QListWidget>("ListBox1")), (QStringList{u"10.1.1."_s, u"10.1.3."_s}));
         // A click on a selected entry puts it into the entry box, and "+" finds it there.
-        s.ListBox1->clearSelection();
-        s.ListBox1->item(1)->setSelected(true);
-        Q_EMIT s.ListBox1->itemClicked(s.ListBox1->item(1));
-        s.BitBtn10->click();
+        c<QListWidget>("ListBox1")->clearSelection();
+        c<QListWidget>("ListBox1")->item(1)->setSelected(true);
+        Q_EMIT c<QListWidget>("ListBox1")->itemClicked(c<QListWidget>("ListBox1")->item(1));
+        c<QPushButton>("BitBtn10")->click();
         QCOMPARE(cw::Dialogs::take_shown(), QStringList{u"Same network exist"_s});
-        s.SpeedButton5->click();
-        QCOMPARE(cw::network_entry_prefix(s.MaskEdit1->text()), std::nullopt);
+        c<QToolButton>("SpeedButton5")->click();
+        QCOMPARE(cw::network_entry_prefix(c<QLineEdit>("MaskEdit1")->text()), std::nullopt);
     }
 
     void identity_check_data() {
@@ -195,12 +216,14 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(bool, leave_group_box);
         QFETCH(bool, taken);
-        control<QListWidget>(m_form.get(), "ListBox3")->addItems({u"Sales:Lee"_s, u"영업:김철수"_s, u"Sales:Me"_s});
+        m_form->set_directory({u"Sales:Lee"_s, u"영업:김철수"_s, u"Sales:Me"_s},
+                              {u"127.0.0.2"_s, u"127.0.0.3"_s, u"127.0.0.1"_s});
         cw::TForm5& s = make_setup();
-        s.Edit25->setText(group);
-        s.Edit22->setText(name);
-        QLineEdit* left = leave_group_box ? s.Edit25 : s.Edit22;
-        QLineEdit* other = leave_group_box ? s.Edit22 : s.Edit25;
+        s.show();
+        c<QLineEdit>("Edit25")->setText(group);
+        c<QLineEdit>("Edit22")->setText(name);
+        QLineEdit* left = c<QLineEdit>(leave_group_box ? "Edit25" : "Edit22");
+        QLineEdit* other = c<QLineEdit>(leave_group_box ? "Edit22" : "Edit25");
         Q_EMIT left->editingFinished();
         QCOMPARE(cw::Dialogs::take_shown(),
                  taken ? QStringList{u"Same name is aleady in the recipients."_s} : QStringList{});
@@ -208,63 +231,55 @@ private Q_SLOTS:
         QVERIFY(!other->text().isEmpty());
     }
 
-    void creation_reads_the_files() {
+    // The settings files, read once at start, dress the main window and fill the set-up window.
+    void showing_fills_from_the_settings() {
         cwtest::put(path(u"config.txt"_s),
                     crlf({u"70"_s, u"2"_s, u"1"_s, u"3"_s, u"1"_s, u"1"_s, u"9"_s, u"default"_s}));
         cwtest::put(path(u"networks.txt"_s),
                     crlf({u"영업:김철수"_s, u"F"_s, u"10.1.20."_s, u"10.1.20."_s, u"10.2.0."_s}));
-        m_form->state().WAV_FILE = u"0"_s;
-        m_form->font_index = 5;
+        cwtest::put(path(u"color.txt"_s), crlf({QString(), QString(), QString(), QString(), u"0"_s, u"0"_s, u"5"_s}));
         cw::TForm5& s = make_setup();
+        s.show();
         QCOMPARE(m_form->state().Max_msg, 70);
-        QCOMPARE(s.ComboBox1->currentText(), u"70"_s);
-        QVERIFY(s.RadioItems[2]->isChecked());
-        QVERIFY(s.CheckBox8->isChecked());
-        QCOMPARE(s.ComboBox2->currentText(), u"F10"_s);
-        QVERIFY(s.CheckBox9->isChecked());
-        QVERIFY(s.CheckBox10->isChecked());
+        QCOMPARE(c<QComboBox>("ComboBox1")->currentText(), u"70"_s);
+        QVERIFY(c<QRadioButton>("RadioGroup1_2")->isChecked());
+        QVERIFY(c<QCheckBox>("CheckBox8")->isChecked());
+        QCOMPARE(c<QComboBox>("ComboBox2")->currentText(), u"F10"_s);
+        QVERIFY(c<QCheckBox>("CheckBox9")->isChecked());
+        QVERIFY(c<QCheckBox>("CheckBox10")->isChecked());
         QVERIFY(control<QAction>(m_form.get(), "EnterSend1")->isChecked());
-        QCOMPARE(s.ComboBox4->currentText(), u"JAPANESE"_s);
+        QCOMPARE(c<QComboBox>("ComboBox4")->currentText(), u"JAPANESE"_s);
         QCOMPARE(m_form->mycharset, 128);
-        QCOMPARE(s.ComboBox3->currentText(), u"14"_s);
-        QVERIFY(s.CheckBox6->isChecked());
+        QCOMPARE(c<QComboBox>("ComboBox3")->currentText(), u"14"_s);
+        QCOMPARE(control<cw::Memo>(m_form.get(), "Memo1")->font().pixelSize(), 20);
+        QVERIFY(c<QCheckBox>("CheckBox6")->isChecked());
+        QVERIFY(c<QCheckBox>("CheckBox7")->isChecked());
         QVERIFY(control<cw::ClickLabel>(m_form.get(), "Image4")->isHidden());
         QCOMPARE(m_form->identity(), u"영업:김철수"_s);
-        QCOMPARE(s.Edit25->text(), u"영업"_s);
-        QCOMPARE(s.Edit22->text(), u"김철수"_s);
-        QVERIFY(s.R[5]->isChecked());
+        QCOMPARE(c<QLineEdit>("Edit25")->text(), u"영업"_s);
+        QCOMPARE(c<QLineEdit>("Edit22")->text(), u"김철수"_s);
+        QVERIFY(group_button(5)->isChecked());
         QCOMPARE(m_form->state().udp_port, 6716);
-        QCOMPARE(cwtest::texts(s.ListBox1), (QStringList{u"10.1.20."_s, u"10.2.0."_s}));
-        QCOMPARE(s.ComboBox5->currentText(), u"default"_s);
+        QCOMPARE(cwtest::texts(c<QListWidget>("ListBox1")), (QStringList{u"10.1.20."_s, u"10.2.0."_s}));
+        QCOMPARE(c<QComboBox>("ComboBox5")->currentText(), u"default"_s);
+        QCOMPARE(c<QLineEdit>("Edit1")->text(), path(u"down/"_s));
     }
 
-    void first_run_questions_data() {
-        QTest::addColumn<QStringList>("answers");
-        QTest::addColumn<QString>("identity"); // empty: nothing written
-        QTest::newRow("hangul name and group") << QStringList{u"김철수"_s, u"영업"_s} << u"영업:김철수"_s;
-        QTest::newRow("no group") << QStringList{u"Kim"_s, QString()} << u"Kim"_s;
-        QTest::newRow("empty name writes nothing") << QStringList{QString(), u"Sales"_s} << QString();
-    }
-    void first_run_questions() {
-        QFETCH(QStringList, answers);
-        QFETCH(QString, identity);
+    // The first start's questions are asked once, before the windows: the set-up window asks
+    // nothing, shows the computer's name and group A, and writes them only when saved.
+    void first_start_asks_nothing_here() {
         QFile::remove(path(u"networks.txt"_s));
-        m_form->set_identity(u"host-pc"_s);
-        m_form->state().udp_port = 6714;
-        cw::Dialogs::queue_answers(answers);
         cw::TForm5& s = make_setup();
-        QCOMPARE(cw::Dialogs::take_shown(), (QStringList{u"Name :   "_s, u"Group Name [If none, just blank]"_s}));
-        QVERIFY(s.R[0]->isChecked());
-        QCOMPARE(m_form->state().udp_port, 6711);
-        if (identity.isEmpty()) {
-            QVERIFY(!QFile::exists(path(u"networks.txt"_s)));
-            QCOMPARE(s.Edit22->text(), u"host-pc"_s);
-            QCOMPARE(m_form->identity(), u"host-pc"_s);
-        } else {
-            QCOMPARE(cwtest::bytes_of(path(u"networks.txt"_s)), crlf({identity, u"A"_s}));
-            QCOMPARE(m_form->identity(), identity);
-            QCOMPARE(control<QLineEdit>(m_form.get(), "Edit3")->text(), identity);
-        }
+        s.show();
+        QCOMPARE(cw::Dialogs::take_shown(), QStringList{});
+        QVERIFY(group_button(0)->isChecked());
+        const QString computer = c<QLineEdit>("Edit22")->text();
+        QVERIFY(!computer.isEmpty());
+        QVERIFY(!QFile::exists(path(u"networks.txt"_s)));
+        c<QPushButton>("BitBtn1")->click();
+        QCOMPARE(cwtest::bytes_of(path(u"networks.txt"_s)),
+                 crlf({cw::make_identity(c<QLineEdit>("Edit25")->text(), computer), u"A"_s}));
+        QVERIFY(!s.name_changed);
     }
 
     // Every page edited, then Save: the four files as the Windows copies lay them out, and the
@@ -273,22 +288,22 @@ private Q_SLOTS:
         QDir().mkpath(path(u"mine"_s));
         cw::TForm5& s = make_setup();
         s.show();
-        s.Edit25->setText(u"영업"_s);
-        s.Edit22->setText(u"김철수"_s);
-        s.R[2]->setChecked(true);
-        s.MaskEdit1->setText(u"10.1.20"_s);
-        s.BitBtn10->click();
-        s.Button2->click();
-        s.ComboBox3->setCurrentIndex(4);
-        s.CheckBox6->setChecked(true);
-        s.ComboBox1->setCurrentText(u"50"_s);
-        s.RadioItems[1]->setChecked(true);
-        s.ComboBox2->setCurrentIndex(2);
-        s.CheckBox9->setChecked(true);
-        s.CheckBox10->setChecked(true);
-        s.ComboBox4->setCurrentIndex(1);
-        s.Edit1->setText(path(u"mine"_s));
-        s.BitBtn1->click();
+        c<QLineEdit>("Edit25")->setText(u"영업"_s);
+        c<QLineEdit>("Edit22")->setText(u"김철수"_s);
+        group_button(2)->setChecked(true);
+        c<QLineEdit>("MaskEdit1")->setText(u"10.1.20"_s);
+        c<QPushButton>("BitBtn10")->click();
+        c<QPushButton>("Button2")->click();
+        c<QComboBox>("ComboBox3")->setCurrentIndex(4);
+        c<QCheckBox>("CheckBox6")->setChecked(true);
+        c<QComboBox>("ComboBox1")->setCurrentText(u"50"_s);
+        c<QRadioButton>("RadioGroup1_1")->setChecked(true);
+        c<QComboBox>("ComboBox2")->setCurrentIndex(2);
+        c<QCheckBox>("CheckBox9")->setChecked(true);
+        c<QCheckBox>("CheckBox10")->setChecked(true);
+        c<QComboBox>("ComboBox4")->setCurrentIndex(1);
+        c<QLineEdit>("Edit1")->setText(path(u"mine"_s));
+        c<QPushButton>("BitBtn1")->click();
         QVERIFY(!s.isVisible());
 
         QCOMPARE(cwtest::bytes_of(path(u"config.txt"_s)),
@@ -298,6 +313,7 @@ private Q_SLOTS:
                        u"368"_s, u"494"_s, u"default"_s}));
         QCOMPARE(cwtest::bytes_of(path(u"networks.txt"_s)), crlf({u"영업:김철수"_s, u"C"_s, u"10.1.20."_s}));
         QCOMPARE(cwtest::bytes_of(path(u"downdir.txt"_s)), cw::to_cp949(path(u"mine/"_s)));
+        QCOMPARE(m_store->current().down_dir, path(u"mine/"_s));
 
         const cw::ProgramState& st = m_form->state();
         QCOMPARE(st.Max_msg, 50);
@@ -339,15 +355,15 @@ private Q_SLOTS:
         QFETCH(QString, wav_line);
         cw::TForm5& s = make_setup();
         s.show();
-        s.Edit1->setText(typed_folder);
-        s.Edit24->setText(wav);
+        c<QLineEdit>("Edit1")->setText(typed_folder);
+        c<QLineEdit>("Edit24")->setText(wav);
         m_form->resize(500, 600);
         if (size_button)
-            s.BitBtn9->click();
-        s.BitBtn1->click();
+            c<QPushButton>("BitBtn9")->click();
+        c<QPushButton>("BitBtn1")->click();
         QCOMPARE(cw::Dialogs::take_shown(), messages);
         QCOMPARE(cwtest::bytes_of(path(u"downdir.txt"_s)), cw::to_cp949(path(QString::fromLatin1(downdir))));
-        const QStringList color = cw::from_cp949(cwtest::bytes_of(path(u"color.txt"_s))).split(u"\r\n"_s);
+        const QStringList color = color_lines();
         QCOMPARE(color.value(4), wav_line);
         QCOMPARE(m_form->state().WAV_FILE, wav_line);
         QCOMPARE(color.value(9), size_button ? u"500"_s : u"368"_s);
@@ -374,8 +390,8 @@ private Q_SLOTS:
         cw::TForm5& s = make_setup();
         s.show();
         cw::Dialogs::queue_answers(answers);
-        s.findChild<QPushButton*>(button)->click();
-        s.BitBtn2->click();
+        c<QPushButton>(qPrintable(button))->click();
+        c<QPushButton>("BitBtn2")->click();
         QVERIFY(!s.isVisible());
         for (QWidget* w : {static_cast<QWidget*>(control<cw::Memo>(m_form.get(), "Memo1")),
                            static_cast<QWidget*>(control<cw::Memo>(m_form.get(), "Memo2")),
@@ -383,6 +399,95 @@ private Q_SLOTS:
                            static_cast<QWidget*>(control<QFrame>(m_form.get(), "Panel14"))})
             QCOMPARE(w->palette().color(QPalette::Base), memo_background);
         QCOMPARE(cwtest::bytes_of(path(u"color.txt"_s)), saved);
+    }
+
+    // Cancel drops what the pages hold: the next showing shows the settings in force again, and
+    // the next Save writes nothing that was cancelled.
+    void cancel_drops_every_edit() {
+        QDir().mkpath(path(u"mine"_s));
+        cw::TForm5& s = make_setup();
+        s.show();
+        c<QPushButton>("BitBtn1")->click();
+        QStringList files{u"config.txt"_s, u"color.txt"_s, u"networks.txt"_s, u"downdir.txt"_s, u"desktop.txt"_s};
+        QMap<QString, QByteArray> saved;
+        for (const QString& f : files)
+            saved[f] = cwtest::bytes_of(path(f));
+
+        s.show();
+        c<QLineEdit>("Edit22")->setText(u"Other"_s);
+        group_button(2)->setChecked(true);
+        c<QLineEdit>("MaskEdit1")->setText(u"10.1.20"_s);
+        c<QPushButton>("BitBtn10")->click();
+        c<QPushButton>("Button3")->click();
+        c<QComboBox>("ComboBox3")->setCurrentIndex(6);
+        c<QComboBox>("ComboBox4")->setCurrentIndex(3);
+        c<QCheckBox>("CheckBox6")->setChecked(true);
+        c<QLineEdit>("Edit24")->setText(u"other.wav"_s);
+        c<QCheckBox>("CheckBox7")->setChecked(true);
+        c<QComboBox>("ComboBox1")->setCurrentText(u"90"_s);
+        c<QRadioButton>("RadioGroup1_2")->setChecked(true);
+        c<QCheckBox>("CheckBox8")->setChecked(false);
+        c<QComboBox>("ComboBox2")->setCurrentIndex(4);
+        c<QCheckBox>("CheckBox9")->setChecked(true);
+        c<QCheckBox>("CheckBox10")->setChecked(true);
+        c<QComboBox>("ArrivalNoticeBox")->setCurrentIndex(2);
+        c<QLineEdit>("Edit1")->setText(path(u"mine"_s));
+        c<QPushButton>("BitBtn2")->click();
+
+        s.show();
+        QCOMPARE(c<QLineEdit>("Edit22")->text(), u"Me"_s);
+        QVERIFY(group_button(0)->isChecked());
+        QCOMPARE(c<QListWidget>("ListBox1")->count(), 0);
+        QCOMPARE(c<QComboBox>("ComboBox3")->currentIndex(), 1);
+        QCOMPARE(c<QComboBox>("ComboBox4")->currentIndex(), 0);
+        QVERIFY(!c<QCheckBox>("CheckBox6")->isChecked());
+        QCOMPARE(c<QLineEdit>("Edit24")->text(), u"ring.wav"_s);
+        QVERIFY(!c<QCheckBox>("CheckBox7")->isChecked());
+        QCOMPARE(c<QComboBox>("ComboBox1")->currentText(), u"30"_s);
+        QVERIFY(c<QRadioButton>("RadioGroup1_0")->isChecked());
+        QVERIFY(c<QCheckBox>("CheckBox8")->isChecked());
+        QCOMPARE(c<QComboBox>("ComboBox2")->currentIndex(), 0);
+        QVERIFY(!c<QCheckBox>("CheckBox9")->isChecked());
+        QVERIFY(!c<QCheckBox>("CheckBox10")->isChecked());
+        QCOMPARE(c<QComboBox>("ArrivalNoticeBox")->currentIndex(), 0);
+        QCOMPARE(c<QLineEdit>("Edit1")->text(), path(u"down/"_s));
+        c<QPushButton>("BitBtn1")->click();
+        for (const QString& f : files)
+            QCOMPARE(cwtest::bytes_of(path(f)), saved[f]);
+        QVERIFY(!control<QAction>(m_form.get(), "EnterSend1")->isChecked());
+    }
+
+    // color.txt lines 8 and 9 hold the panel widths in force: those read at start while the
+    // window was never laid out (its splitters then report sizes of their own), the splitters'
+    // once it has been.
+    void saves_write_the_panel_widths_in_force() {
+        cwtest::put(path(u"color.txt"_s), crlf({u"16777215"_s, u"16775148"_s, u"16711680"_s, u"0"_s, u"ring.wav"_s,
+                                                u"1"_s, u"-1"_s, u"120"_s, u"95"_s, u"500"_s, u"640"_s, u"default"_s}));
+        cw::TForm5& s = make_setup();
+        s.show();
+        c<QPushButton>("BitBtn1")->click();
+        QCOMPARE(color_lines().mid(7, 2), (QStringList{u"120"_s, u"95"_s}));
+        s.show();
+        c<QPushButton>("BitBtn9")->click();
+        c<QPushButton>("BitBtn1")->click();
+        QCOMPARE(color_lines().mid(7, 4), (QStringList{u"120"_s, u"95"_s, u"500"_s, u"640"_s}));
+
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        auto* upper = m_form->findChild<QSplitter*>(u"UpperSplit"_s);
+        auto* lower = m_form->findChild<QSplitter*>(u"LowerSplit"_s);
+        upper->setSizes({150, 350});
+        lower->setSizes({130, 370});
+        const QStringList real{QString::number(upper->sizes().value(0)), QString::number(lower->sizes().value(0))};
+        QVERIFY(real != (QStringList{u"120"_s, u"95"_s}));
+        s.show();
+        c<QPushButton>("BitBtn9")->click();
+        c<QPushButton>("BitBtn1")->click();
+        QCOMPARE(color_lines().mid(7, 2), real);
+        // Remembered: the next save without the size button keeps them.
+        s.show();
+        c<QPushButton>("BitBtn1")->click();
+        QCOMPARE(color_lines().mid(7, 2), real);
     }
 
     void log_buttons() {
@@ -393,17 +498,17 @@ private Q_SLOTS:
         cw::Desktop::set_recording(true);
         cw::TForm5& s = make_setup();
         s.show();
-        s.SpeedButton1->click();
+        c<QToolButton>("SpeedButton1")->click();
         QVERIFY(s.isVisible());
         QCOMPARE(cw::Dialogs::take_shown(), QStringList{});
         QCOMPARE(QDir(path(u"log"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{u"keep"_s});
         QVERIFY(QFile::exists(path(u"log/keep/20240101.txt"_s)));
         // Open and find both open the folder and close the window without saving.
-        s.BitBtn7->click();
+        c<QPushButton>("BitBtn7")->click();
         QVERIFY(!s.isVisible());
         s.show();
-        s.BitBtn8->click();
+        c<QPushButton>("BitBtn8")->click();
         QVERIFY(!s.isVisible());
         QCOMPARE(cw::Desktop::take_opened().size(), 2);
         QVERIFY(!QFile::exists(path(u"color.txt"_s)));
@@ -432,10 +537,10 @@ private Q_SLOTS:
         QCOMPARE(Repeat->text(), QString());
         Repeat->setText(u"비밀1"_s);
         cw::Dialogs::queue_answers({u"no"_s});
-        Button4->click();
+        c<QPushButton>("Button4")->click();
         QVERIFY(!cw::password::is_set(file));
         cw::Dialogs::queue_answers({u"yes"_s});
-        Button4->click();
+        c<QPushButton>("Button4")->click();
         QCOMPARE(cw::Dialogs::take_shown(), (QStringList(2, u"Do you set the below password?\n***"_s)));
         QCOMPARE(Edit23->text(), QString());
         QCOMPARE(Repeat->text(), QString());
@@ -444,21 +549,21 @@ private Q_SLOTS:
         QVERIFY(Button4->isEnabled());
         QCOMPARE(cw::password::verify(file, u"비밀1"_s), cw::password::Check::Match);
         // Shown again: still empty, still saying so; Cancel leaves the password in place.
-        s.BitBtn2->click();
+        c<QPushButton>("BitBtn2")->click();
         s.show();
         QCOMPARE(Edit23->text(), QString());
         QVERIFY(PasswordState->text().startsWith(u"A password is set."_s));
         Edit23->setText(u"typed, then cancelled"_s);
         Repeat->setText(u"typed, then cancelled"_s);
-        s.BitBtn2->click();
+        c<QPushButton>("BitBtn2")->click();
         QCOMPARE(Edit23->text(), QString());
         QCOMPARE(Repeat->text(), QString());
         QCOMPARE(cw::password::verify(file, u"비밀1"_s), cw::password::Check::Match);
         s.show();
         cw::Dialogs::queue_answers({u"yes"_s});
-        Button4->click();
+        c<QPushButton>("Button4")->click();
         QVERIFY(!cw::password::is_set(file));
-        QCOMPARE(PasswordState->text(), u"No password is set."_s);
+        QCOMPARE(c<QLabel>("PasswordState")->text(), u"No password is set."_s);
     }
 
     // The window's own options follow the language: Korean from the shipped files, back to English
@@ -469,17 +574,19 @@ private Q_SLOTS:
             QVERIFY(QFile::copy(QStringLiteral(CW_SOURCE_DATA_DIR) + u"/lang/"_s + f, path(u"lang/"_s + f)));
         cwtest::put(path(u"config.txt"_s),
                     crlf({u"30"_s, u"0"_s, u"1"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"korean"_s}));
+        QString lang = u"korean"_s;
+        cw::load_language(cw::language(), lang, {path(u"lang"_s)}, cw::system_language());
         cw::TForm5& s = make_setup();
         s.show();
-        QCOMPARE(s.BitBtn2->text(), u"취소"_s);
-        QCOMPARE(s.AutoStartBox->text(), u"로그인할 때 자동 실행"_s);
-        QCOMPARE(s.ArrivalNoticeBox->itemText(1), u"팝업 창만"_s);
-        QCOMPARE(cwtest::control<QLabel>(&s, "PasswordState")->text(), u"설정된 암호가 없습니다."_s);
-        s.ComboBox5->setCurrentText(u"default"_s);
-        s.BitBtn1->click();
-        QCOMPARE(s.BitBtn2->text(), u"Cancel"_s);
-        QCOMPARE(s.AutoStartBox->text(), u"Start with the desktop session"_s);
-        QCOMPARE(s.ArrivalNoticeBox->itemText(1), u"Pop-up only"_s);
+        QCOMPARE(c<QPushButton>("BitBtn2")->text(), u"취소"_s);
+        QCOMPARE(c<QCheckBox>("AutoStartBox")->text(), u"로그인할 때 자동 실행"_s);
+        QCOMPARE(c<QComboBox>("ArrivalNoticeBox")->itemText(1), u"팝업 창만"_s);
+        QCOMPARE(c<QLabel>("PasswordState")->text(), u"설정된 암호가 없습니다."_s);
+        c<QComboBox>("ComboBox5")->setCurrentText(u"default"_s);
+        c<QPushButton>("BitBtn1")->click();
+        QCOMPARE(c<QPushButton>("BitBtn2")->text(), u"Cancel"_s);
+        QCOMPARE(c<QCheckBox>("AutoStartBox")->text(), u"Start with the desktop session"_s);
+        QCOMPARE(c<QComboBox>("ArrivalNoticeBox")->itemText(1), u"Pop-up only"_s);
         cw::language().read_default_language();
     }
 
@@ -488,16 +595,17 @@ private Q_SLOTS:
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
         cw::TForm5& s = make_setup();
         std::optional<cw::ArrivalNotice> told;
-        s.arrival_notice_changed = [&told](cw::ArrivalNotice m) { told = m; };
+        connect(m_store.get(), &cw::SettingsStore::settings_changed, this,
+                [&told](const cw::Settings& now) { told = now.arrival; });
         s.show();
-        QCOMPARE(s.ArrivalNoticeBox->currentIndex(), int(cw::ArrivalNotice::PopupAndNotification));
-        s.ArrivalNoticeBox->setCurrentIndex(int(cw::ArrivalNotice::NotificationOnly));
-        s.BitBtn1->click();
+        QCOMPARE(c<QComboBox>("ArrivalNoticeBox")->currentIndex(), int(cw::ArrivalNotice::PopupAndNotification));
+        c<QComboBox>("ArrivalNoticeBox")->setCurrentIndex(int(cw::ArrivalNotice::NotificationOnly));
+        c<QPushButton>("BitBtn1")->click();
         QCOMPARE(told, cw::ArrivalNotice::NotificationOnly);
         QCOMPARE(cw::read_arrival_notice(path(u"desktop.txt"_s)), cw::ArrivalNotice::NotificationOnly);
-        // A window made afterwards (the next start) shows the stored choice.
-        delete m_setup;
-        QCOMPARE(make_setup().ArrivalNoticeBox->currentIndex(), int(cw::ArrivalNotice::NotificationOnly));
+        // The next start shows the stored choice.
+        make_setup().show();
+        QCOMPARE(c<QComboBox>("ArrivalNoticeBox")->currentIndex(), int(cw::ArrivalNotice::NotificationOnly));
         qunsetenv("XDG_CONFIG_HOME");
     }
 
@@ -507,16 +615,16 @@ private Q_SLOTS:
         cw::TForm5& s = make_setup();
         s.program_path = u"/opt/chime wick/chimewick"_s;
         s.show();
-        QVERIFY(!s.AutoStartBox->isChecked());
-        s.AutoStartBox->setChecked(true);
-        s.BitBtn1->click();
+        QVERIFY(!c<QCheckBox>("AutoStartBox")->isChecked());
+        c<QCheckBox>("AutoStartBox")->setChecked(true);
+        c<QPushButton>("BitBtn1")->click();
         QVERIFY(cw::autostart_enabled());
         QCOMPARE(cw::autostart_path(), config.filePath(u"autostart/chimewick.desktop"_s));
         QVERIFY(cwtest::bytes_of(cw::autostart_path()).contains("Exec=\"/opt/chime wick/chimewick\""));
         s.show();
-        QVERIFY(s.AutoStartBox->isChecked());
-        s.AutoStartBox->setChecked(false);
-        s.BitBtn1->click();
+        QVERIFY(c<QCheckBox>("AutoStartBox")->isChecked());
+        c<QCheckBox>("AutoStartBox")->setChecked(false);
+        c<QPushButton>("BitBtn1")->click();
         QVERIFY(!QFile::exists(cw::autostart_path()));
         qunsetenv("XDG_CONFIG_HOME");
     }

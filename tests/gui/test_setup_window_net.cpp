@@ -1,11 +1,13 @@
 // The set-up window with a running network engine and a peer on loopback (127.0.160.x only):
 // what happens after it closes, and the identity check against the users found.
+#include "app/gui_main.h"
 #include "gui/address_chooser.h"
 #include "gui/main_window.h"
 #include "gui/setup_window.h"
 #include "messaging/presence_datagram.h"
 #include "net/messenger.h"
 #include "platform/dialogs.h"
+#include "settings/settings_store.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -28,9 +30,17 @@ class TestSetupWindowNet : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<cw::Messenger> m_me;
+    std::unique_ptr<cw::SettingsStore> m_store;
     std::unique_ptr<cw::TForm1> m_form;
     std::unique_ptr<cwtest::UdpPeer> m_peer_a, m_peer_b; // the peer's group A and B ports
     QPointer<cw::TForm5> m_setup;
+
+    template <class T> T* c(const char* name) const {
+        T* w = m_setup->findChild<T*>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
 
 private Q_SLOTS:
     void initTestCase() { cwtest::quiet_gui(); }
@@ -41,13 +51,13 @@ private Q_SLOTS:
         cwtest::put(m_dir->filePath(u"config.txt"_s), "30\r\n0\r\n1\r\n0\r\n0\r\n0\r\n0\r\ndefault\r\n");
         m_me = cwtest::messenger_on(m_dir->path(), u"127.0.160.2"_s, u"Sales:Me"_s);
         QVERIFY(m_me->start());
+        m_store = std::make_unique<cw::SettingsStore>(m_dir->path(), cw::load_settings(m_dir->path()));
         m_form = std::make_unique<cw::TForm1>();
+        m_form->set_state(&m_me->state());
         m_form->data_dir = m_dir->path();
-        m_form->set_identity(u"Sales:Me"_s);
+        cw::follow_settings(*m_store, *m_form, m_me.get());
         m_form->attach_messenger(m_me.get());
-        m_setup = new cw::TForm5(*m_form, m_dir->path());
-        m_setup->lang_dirs = {m_dir->filePath(u"lang"_s)};
-        m_setup->create();
+        m_setup = new cw::TForm5(*m_form, *m_store);
         m_peer_a = std::make_unique<cwtest::UdpPeer>();
         m_peer_b = std::make_unique<cwtest::UdpPeer>();
         QVERIFY(m_peer_a->bind(u"127.0.160.3"_s, 6711));
@@ -60,6 +70,7 @@ private Q_SLOTS:
     void cleanup() {
         delete m_setup;
         m_form.reset();
+        m_store.reset();
         m_me.reset();
         m_peer_a.reset();
         m_peer_b.reset();
@@ -81,9 +92,9 @@ private Q_SLOTS:
         QFETCH(bool, search);
         QSignalSpy searches(m_me.get(), &cw::Messenger::search_started);
         QTimer::singleShot(0, m_setup, [this, group, name] {
-            m_setup->R[group]->setChecked(true);
-            m_setup->Edit22->setText(name);
-            m_setup->BitBtn1->click();
+            c<QRadioButton>(qPrintable(u"R"_s + QString::number(group + 1)))->setChecked(true);
+            c<QLineEdit>("Edit22")->setText(name);
+            c<QPushButton>("BitBtn1")->click();
         });
         m_setup->open();
         QVERIFY(!cw::Dialogs::dialog_open());
@@ -106,21 +117,21 @@ private Q_SLOTS:
     // --bind decides for this run: the address list shows but cannot be changed.
     void address_list_locked_by_bind() {
         m_setup->show();
-        QComboBox* box = m_setup->AddressBox1->AddressBox;
+        QComboBox* box = m_setup->address_chooser()->AddressBox;
         QVERIFY(!box->isEnabled());
         QVERIFY(box->toolTip().contains(u"--bind 127.0.160.2"_s));
-        m_setup->BitBtn1->click();
+        c<QPushButton>("BitBtn1")->click();
         QVERIFY(!m_setup->address_changed);
         QVERIFY(!QFile::exists(m_dir->filePath(u"bind.txt"_s)));
     }
 
     void identity_taken_by_a_user_found() {
         m_setup->show();
-        m_setup->Edit25->setText(u"Sales"_s);
-        m_setup->Edit22->setText(u"Lee"_s);
-        Q_EMIT m_setup->Edit22->editingFinished();
+        c<QLineEdit>("Edit25")->setText(u"Sales"_s);
+        c<QLineEdit>("Edit22")->setText(u"Lee"_s);
+        Q_EMIT c<QLineEdit>("Edit22")->editingFinished();
         QCOMPARE(cw::Dialogs::take_shown(), QStringList{u"Same name is aleady in the recipients."_s});
-        QCOMPARE(m_setup->Edit22->text(), QString());
+        QCOMPARE(c<QLineEdit>("Edit22")->text(), QString());
     }
 };
 
