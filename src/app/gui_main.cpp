@@ -12,6 +12,7 @@
 #include "gui/lock_guard.h"
 #include "gui/main_window.h"
 #include "gui/memorial_window.h"
+#include "gui/qt_language.h"
 #include "gui/setup_window.h"
 #include "platform/dialogs.h"
 #include "platform/system_clock.h"
@@ -38,8 +39,12 @@ using namespace Qt::StringLiterals;
 namespace cw {
 
 void ask_identity(SettingsStore& store, QWidget* parent, const QString& computer) {
-    const QString name = Dialogs::input(parent, L(0, 8), L(0, 9) + u" :   "_s, computer).value_or(computer);
-    const QString group = Dialogs::input(parent, L(0, 10), L(0, 11) + u" :    "_s, QString()).value_or(QString());
+    const QString name =
+        Dialogs::input(parent, L(Text::InputYourNameForCommunication), L(Text::Name) + u" :   "_s, computer)
+            .value_or(computer);
+    const QString group =
+        Dialogs::input(parent, L(Text::InputGroupNameForThe), L(Text::GroupNameIfNoneJust) + u" :    "_s, QString())
+            .value_or(QString());
     // An empty name writes nothing, also with a group: "Sales:" would name nobody.
     if (name.isEmpty())
         return;
@@ -182,6 +187,12 @@ int run_gui(const Options& options) {
         Messenger& m = *copy.messenger();
         settings = std::make_unique<SettingsStore>(copy.state().data_dir, copy.state().settings);
         settings->set_lang_dirs(language_dirs());
+        follow_language_for_qt(settings->current().lang_name);
+        QObject::connect(settings.get(), &SettingsStore::settings_changed, settings.get(),
+                         [](const Settings& now, const Settings& before) {
+                             if (now.lang_name != before.lang_name)
+                                 follow_language_for_qt(now.lang_name);
+                         });
         form = std::make_unique<TForm1>();
         form->leave_network = [&copy] { copy.shut_down(); };
         QObject::connect(form.get(), &TForm1::exitRequested, &copy, quit);

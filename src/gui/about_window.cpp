@@ -68,9 +68,9 @@ TForm15::TForm15(const QString& lang_name, QWidget* owner, Desktop::Failed faile
     Image1 = plain_label("Image1", QString(), Panel1);
     Image1->setPixmap(picture(u"about/logo.png"_s, "mail-unread", QStyle::SP_ComputerIcon, 48));
     Label8 = plain_label("Label8", u"Ver "_s + QStringLiteral(CW_VERSION), Panel1);
-    Label6 = plain_label("Label6", L(16, 1), Panel1);
-    Label7 = plain_label("Label7", L(16, 2), Panel1);
-    Label13 = plain_label("Label13", L(16, 3), Panel1);
+    Label6 = plain_label("Label6", L(Text::AboutThisProgramIsFreeTo), Panel1);
+    Label7 = plain_label("Label7", L(Text::AboutAtHomeAndAtWork), Panel1);
+    Label13 = plain_label("Label13", L(Text::AboutDeveloper), Panel1);
     Label14 = plain_label("Label14", links.developer.toString(), Panel1);
     Label3 = plain_label("Label3", u"Hompage :"_s, Panel1);
     Label1 = link_label("Label1", Panel1);
@@ -78,7 +78,7 @@ TForm15::TForm15(const QString& lang_name, QWidget* owner, Desktop::Failed faile
     Label4 = plain_label("Label4", u"E-mail :"_s, Panel1);
     Label2 = link_label("Label2", Panel1);
     Label2->setText(links.email.toString());
-    Label5 = plain_label("Label5", L(16, 4), Panel1);
+    Label5 = plain_label("Label5", L(Text::AboutDonation), Panel1);
     Image2 = link_label("Image2", Panel1);
     Image2->setPixmap(picture(u"about/donate.png"_s, "emblem-favorite", QStyle::SP_DialogYesButton, 24));
     Image2->setToolTip(donation_page(lang_name).toHtmlEscaped());

@@ -2,7 +2,7 @@
 
 #include "net/local_address.h"
 #include "settings/config_files.h"
-#include "settings/own_texts.h"
+#include "settings/text_names.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -27,9 +27,9 @@ AddressChooser::AddressChooser(QWidget* parent) : QWidget(parent), interfaces(ma
 }
 
 void AddressChooser::dress() {
-    AddressLabel->setText(own(Own::SetupAddress));
+    AddressLabel->setText(L(Text::SetupAddress));
     if (!m_bound.isEmpty())
-        AddressBox->setToolTip(own(Own::SetupAddressBound).arg(m_bound));
+        AddressBox->setToolTip(L(Text::SetupAddressBound).arg(m_bound));
 }
 
 void AddressChooser::load(const QString& saved, const QString& bound) {
@@ -39,7 +39,7 @@ void AddressChooser::load(const QString& saved, const QString& bound) {
     const QList<NetInterface> list = interfaces ? interfaces() : QList<NetInterface>();
     AddressBox->clear();
     const QString automatic = choose_own_address(list);
-    AddressBox->addItem(own(Own::SetupAddressAuto).arg(automatic.isEmpty() ? u"127.0.0.1"_s : automatic), QString());
+    AddressBox->addItem(L(Text::SetupAddressAuto).arg(automatic.isEmpty() ? u"127.0.0.1"_s : automatic), QString());
     for (const NetInterface& i : list) {
         if (!i.up || i.loopback)
             continue;
@@ -51,7 +51,7 @@ void AddressChooser::load(const QString& saved, const QString& bound) {
         AddressBox->addItem(m_saved, m_saved);
     AddressBox->setCurrentIndex(qMax(0, AddressBox->findData(m_saved)));
     AddressBox->setEnabled(bound.isEmpty());
-    AddressBox->setToolTip(bound.isEmpty() ? QString() : own(Own::SetupAddressBound).arg(bound));
+    AddressBox->setToolTip(bound.isEmpty() ? QString() : L(Text::SetupAddressBound).arg(bound));
 }
 
 QString AddressChooser::chosen() const {

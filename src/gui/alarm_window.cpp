@@ -188,7 +188,7 @@ TForm2::TForm2(const QString& program_dir, ClockSetter* setter, QWidget* owner)
     l2->addStretch();
     PageControl1->addTab(page2, QString());
 
-    BitBtn1 = push("BitBtn1", u"OK"_s, this);
+    BitBtn1 = push("BitBtn1", L(Text::ButtonOk), this);
     BitBtn2 = push("BitBtn2", u"Cancel"_s, this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -224,7 +224,7 @@ TForm2::TForm2(const QString& program_dir, ClockSetter* setter, QWidget* owner)
     connect(m_sync, &TimeSync::finished, this, [this](bool ok, const QString& text) {
         if (m_sync_end == SyncEnd::KeptByNtp) {
             const QString offset = QString::asprintf("%+.1f", double(-m_offset_ms) / 1000.0);
-            end_sync(false, own(Own::TimeKeptByNtp).arg(offset));
+            end_sync(false, L(Text::TimeKeptByNtp).arg(offset));
         } else if (m_sync_end == SyncEnd::AskSystem) {
             // timedated moves the clock by the offset whenever polkit lets it, so the time a
             // password takes to type does not count.
@@ -260,23 +260,26 @@ void TForm2::use_time_bus(const QDBusConnection& bus) {
 }
 
 void TForm2::dress() {
-    setWindowTitle(L(2, 1));
+    setWindowTitle(L(Text::AlarmSetupAlarmSetup));
+    const Text texts[] = {Text::AlarmSetupAlarmTime, Text::AlarmSetupSoundSetup,
+                          Text::AlarmSetupInternetComputerTimeSync};
     for (int i = 0; i < 3; ++i)
-        PageControl1->setTabText(i, L(2, 2 + i));
-    Label3->setText(L(2, 5));
-    Label11->setText(L(2, 6));
-    BitBtn4->setToolTip(L(2, 7).toHtmlEscaped());
-    BitBtn3->setToolTip(L(2, 8).toHtmlEscaped());
-    Label4->setText(L(2, 9));
-    RadioGroup1->setTitle(L(2, 10));
+        PageControl1->setTabText(i, L(texts[i]));
+    Label3->setText(L(Text::AlarmSetupReservedAlarmTime));
+    Label11->setText(L(Text::AlarmSetupMemo));
+    BitBtn4->setToolTip(L(Text::AlarmSetupDeleteSelectedTime).toHtmlEscaped());
+    BitBtn3->setToolTip(L(Text::AlarmSetupInputAlarmTime).toHtmlEscaped());
+    Label4->setText(L(Text::AlarmSetupAlarmWavFile));
+    RadioGroup1->setTitle(L(Text::AlarmSetupAlarmSoundOption));
+    const Text sounds[] = {Text::AlarmSetupOnce, Text::AlarmSetupUntilCloseAlarmWindow, Text::AlarmSetupMute};
     for (int i = 0; i < 3; ++i)
-        RadioItems[i]->setText(L(2, 11 + i));
-    Label5->setText(L(2, 14));
-    Label6->setText(L(2, 15));
-    Button1->setText(L(2, 16));
-    ComboBox2->setItemText(kOwnServerEntry, own(Own::TimeOwnServer));
-    ComboBox1->setItemText(0, L(2, 17));
-    ComboBox1->setItemText(1, L(2, 18));
+        RadioItems[i]->setText(L(sounds[i]));
+    Label5->setText(L(Text::AlarmSetupSychronizePcTimeWithInternet));
+    Label6->setText(L(Text::AlarmSetupTimeServer));
+    Button1->setText(L(Text::AlarmSetupSetTime));
+    ComboBox2->setItemText(kOwnServerEntry, L(Text::TimeOwnServer));
+    ComboBox1->setItemText(0, L(Text::AlarmSetupAm));
+    ComboBox1->setItemText(1, L(Text::AlarmSetupPm));
 }
 
 QString TForm2::alarm_path() const {
@@ -299,7 +302,7 @@ void TForm2::save_own_server() {
     old.close();
     QSaveFile f(own_server_path());
     if (!f.open(QIODevice::WriteOnly) || f.write(host.toUtf8() + '\n') < 0 || !f.commit())
-        Dialogs::inform(this, own(Own::CannotWrite).arg(own_server_path()));
+        Dialogs::inform(this, L(Text::CannotWrite).arg(own_server_path()));
 }
 
 void TForm2::load_list() {
@@ -472,7 +475,8 @@ void TForm2::system_answered(TimedatedOutcome outcome, const QString& detail) {
     if (outcome == TimedatedOutcome::Unavailable)
         end_sync(false, m_local_failure);
     else if (outcome == TimedatedOutcome::Set)
-        end_sync(true, own(Own::TimeSetBySystem) + u"\r\r"_s + L(0, 66) + u" : "_s + sync_time_text(Clock::current()));
+        end_sync(true, L(Text::TimeSetBySystem) + u"\r\r"_s + L(Text::ComputerTime) + u" : "_s +
+                           sync_time_text(Clock::current()));
     else
         end_sync(false, timedated_outcome_text(outcome, detail));
 }
@@ -488,7 +492,7 @@ void plug_alarm_window(TForm1& form, TForm2& alarms) {
     alarms.show_message = [&form](const QString& text) { form.show_message(text); };
     form.alarm_check = [&alarms](const QString& am_pm, int h, int m, int s) { alarms.alarm_check(am_pm, h, m, s); };
     form.BitBtn14->setEnabled(true);
-    form.BitBtn14->setToolTip(L(1, 33).toHtmlEscaped());
+    form.BitBtn14->setToolTip(L(Text::MainAlarm).toHtmlEscaped());
     QObject::connect(form.BitBtn14, &QToolButton::clicked, &alarms, [&alarms] {
         DialogScope scope;
         alarms.exec();

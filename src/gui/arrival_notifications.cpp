@@ -29,8 +29,8 @@ void ArrivalNotifications::on_first_search_settled(bool answered) {
         return;
     // Alone on the network: most often a firewall. Said without a modal box, which would stand
     // in the way of the pop-up at every start on a machine that is simply alone.
-    m_window->show_activity(own(Own::AloneStatus));
-    m_notifier->notify(own(Own::AloneTitle), firewall_help());
+    m_window->show_activity(L(Text::AloneStatus));
+    m_notifier->notify(L(Text::AloneTitle), firewall_help());
 }
 
 bool ArrivalNotifications::window_in_front() const {
@@ -42,7 +42,7 @@ void ArrivalNotifications::on_arrived(const ArrivedMessage& message) {
         return;
     // Under the password lock the desktop learns that something came, not who sent it or what it says.
     if (m_window->state().pw_locked) {
-        m_notifier->notify(u"Chimewick II"_s, L(0, 2));
+        m_notifier->notify(u"Chimewick II"_s, L(Text::ReceivedAMessage));
         return;
     }
     const ArrivalNoticeText t = arrival_notice_text(message.lines);

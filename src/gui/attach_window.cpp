@@ -69,10 +69,10 @@ TForm10::TForm10(const QString& data_dir, QWidget* owner) : QDialog(owner) {
     page2->addLayout(folder_buttons);
     page2->addStretch(1);
 
-    BitBtn2 = new QPushButton(u"OK"_s, this);
+    BitBtn2 = new QPushButton(L(Text::ButtonOk), this);
     BitBtn2->setObjectName(u"BitBtn2"_s);
     BitBtn2->setDefault(true);
-    BitBtn3 = new QPushButton(u"취소"_s, this);
+    BitBtn3 = new QPushButton(L(Text::SetupCancel), this);
     BitBtn3->setObjectName(u"BitBtn3"_s);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -84,8 +84,10 @@ TForm10::TForm10(const QString& data_dir, QWidget* owner) : QDialog(owner) {
     resize(340, 170);
     dress();
 
-    choose_file = [this] { return QFileDialog::getOpenFileName(this, u"첨부파일선택창"_s, QDir::homePath()); };
-    choose_folder = [this] { return QFileDialog::getExistingDirectory(this, L(0, 75), QDir::homePath()); };
+    choose_file = [this] { return QFileDialog::getOpenFileName(this, L(Text::AttachChoose), QDir::homePath()); };
+    choose_folder = [this] {
+        return QFileDialog::getExistingDirectory(this, L(Text::SelectDownloadFolderForAttached), QDir::homePath());
+    };
 
     connect(SpeedButton1, &QToolButton::clicked, this, [this] {
         QString path;
@@ -96,7 +98,7 @@ TForm10::TForm10(const QString& data_dir, QWidget* owner) : QDialog(owner) {
         if (path.isEmpty())
             return;
         if (!set_attachment(path))
-            Dialogs::inform(this, L(0, 33));
+            Dialogs::inform(this, L(Text::TheSelectedFileCanNot));
     });
     connect(SpeedButton2, &QToolButton::clicked, this, &TForm10::clear_attachment);
     connect(BitBtn3, &QPushButton::clicked, this, [this] {
@@ -124,20 +126,20 @@ TForm10::TForm10(const QString& data_dir, QWidget* owner) : QDialog(owner) {
         const DownDirChoice choice = choose_down_dir(appdir, Edit2->text());
         down_dir = choice.down_dir;
         if (choice.typed_missing)
-            Dialogs::inform(this, L(0, 70));
+            Dialogs::inform(this, L(Text::FolderDoesNotExist));
         Q_EMIT downDirChanged(down_dir);
         accept();
     });
 }
 
 void TForm10::dress() {
-    const auto text = [](int i, const QString& fallback) { return L(10, i).isEmpty() ? fallback : L(10, i); };
-    setWindowTitle(text(1, u"첨부파일 넣기"_s));
-    PageControl1->setTabText(0, text(2, u"첨부파일"_s));
-    PageControl1->setTabText(1, text(3, u"Down DIR"_s));
-    Label1->setText(text(4, u"첨부파일"_s));
-    BitBtn4->setText(text(5, u"Down DIR 변경"_s));
-    BitBtn1->setText(text(6, u"Down로가기"_s));
+    const auto text = [](Text i, const QString& fallback) { return L(i).isEmpty() ? fallback : L(i); };
+    setWindowTitle(text(Text::AttachAttachAFile, u"첨부파일 넣기"_s));
+    PageControl1->setTabText(0, text(Text::AttachFileAttachment, u"첨부파일"_s));
+    PageControl1->setTabText(1, text(Text::AttachDownloadFolder, u"Down DIR"_s));
+    Label1->setText(text(Text::AttachAttachmentFile, u"첨부파일"_s));
+    BitBtn4->setText(text(Text::AttachChangeDownFolder, u"Down DIR 변경"_s));
+    BitBtn1->setText(text(Text::AttachOpenDownFolder, u"Down로가기"_s));
 }
 
 bool TForm10::set_attachment(const QString& path) {

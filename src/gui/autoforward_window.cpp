@@ -24,7 +24,7 @@ TForm11::TForm11(QWidget* owner) : QDialog(owner) {
         l->setTextFormat(Qt::PlainText);
     Memo1 = new Memo(this);
     Memo1->setObjectName(u"Memo1"_s);
-    BitBtn1 = new QPushButton(u"OK"_s, this);
+    BitBtn1 = new QPushButton(L(Text::ButtonOk), this);
     BitBtn1->setObjectName(u"BitBtn1"_s);
     BitBtn2 = new QPushButton(u"Cancel"_s, this);
     BitBtn2->setObjectName(u"BitBtn2"_s);
@@ -45,11 +45,11 @@ TForm11::TForm11(QWidget* owner) : QDialog(owner) {
 }
 
 void TForm11::dress() {
-    const auto text = [](int i, const QString& fallback) { return L(11, i).isEmpty() ? fallback : L(11, i); };
-    setWindowTitle(text(1, u"알림글 설정"_s));
-    Label1->setText(text(2, u"자동 알림글 설정"_s));
-    Label2->setText(text(3, u"(메시지를 받으면 자동으로"_s));
-    Label3->setText(text(4, u"보낸사람에게 보냄)"_s));
+    const auto text = [](Text i, const QString& fallback) { return L(i).isEmpty() ? fallback : L(i); };
+    setWindowTitle(text(Text::AutoForwardAutoForwardMemo, u"알림글 설정"_s));
+    Label1->setText(text(Text::AutoForwardAutoForwardMemo_11_2, u"자동 알림글 설정"_s));
+    Label2->setText(text(Text::AutoForwardWhenAReceiveMessage, u"(메시지를 받으면 자동으로"_s));
+    Label3->setText(text(Text::AutoForwardAutomaticallyForwardToTheSender, u"보낸사람에게 보냄)"_s));
 }
 
 QString TForm11::memo() const {

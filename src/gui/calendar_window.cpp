@@ -149,7 +149,7 @@ void TForm6::build_controls() {
     SpeedButton3 = tool(u"SpeedButton3"_s, QString(), this);
     SpeedButton3->setIcon(QIcon::fromTheme(u"document-print"_s));
     if (SpeedButton3->icon().isNull())
-        SpeedButton3->setText(u"Print"_s);
+        SpeedButton3->setText(L(Text::ButtonPrint));
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(u"Panel1"_s);
@@ -341,23 +341,25 @@ void TForm6::fit_month_caption() {
 }
 
 void TForm6::dress() {
-    const auto text = [](int i, const QString& design) { return L(6, i).isEmpty() ? design : L(6, i); };
-    setWindowTitle(text(1, windowTitle()));
-    SpeedButton5->setText(text(2, SpeedButton5->text()));
-    Label8->setText(text(3, Label8->text()));
-    Label12->setText(text(3, Label12->text()));
-    Label9->setText(text(4, Label9->text()));
-    Label11->setText(text(4, Label11->text()));
-    Label13->setText(text(5, Label13->text()));
+    const auto text = [](Text i, const QString& design) { return L(i).isEmpty() ? design : L(i); };
+    setWindowTitle(text(Text::DiaryDiary, windowTitle()));
+    SpeedButton5->setText(text(Text::DiaryIntroSplashMsg, SpeedButton5->text()));
+    Label8->setText(text(Text::DiaryYear, Label8->text()));
+    Label12->setText(text(Text::DiaryYear, Label12->text()));
+    Label9->setText(text(Text::DiaryMonth, Label9->text()));
+    Label11->setText(text(Text::DiaryMonth, Label11->text()));
+    Label13->setText(text(Text::DiaryDay, Label13->text()));
     fit_month_caption();
-    SpeedButton4->setText(text(6, SpeedButton4->text()));
-    for (int c = 0; c < 7; ++c)
-        Label1to7[std::size_t(c)]->setText(text(7 + c, Label1to7[std::size_t(c)]->text()));
-    BitBtn38->setText(text(14, BitBtn38->text()));
-    Label10->setText(text(15, Label10->text()));
-    Label14->setText(text(16, Label14->text()));
+    SpeedButton4->setText(text(Text::DiaryMyday, SpeedButton4->text()));
+    const Text days[] = {Text::DiarySun, Text::DiaryMon, Text::DiaryTue, Text::DiaryWed,
+                         Text::DiaryThu, Text::DiaryFri, Text::DiarySat};
+    for (std::size_t c = 0; c < 7; ++c)
+        Label1to7[c]->setText(text(days[c], Label1to7[c]->text()));
+    BitBtn38->setText(text(Text::DiarySave, BitBtn38->text()));
+    Label10->setText(text(Text::DiarySolar, Label10->text()));
+    Label14->setText(text(Text::DiaryLunar, Label14->text()));
     for (cw::Memo* m : MemoBox)
-        m->setToolTip(text(17, m->toolTip()).toHtmlEscaped());
+        m->setToolTip(text(Text::DiaryClickDayBoxToInput, m->toolTip()).toHtmlEscaped());
 }
 
 int TForm6::open_month() {
@@ -464,7 +466,7 @@ bool TForm6::save_shown() {
         return true; // nothing was shown
     if (save_month_memos(m_data_dir, m_grid.year, m_grid.month, listbox1))
         return true;
-    Dialogs::inform(this, own(Own::CannotWrite).arg(month_memo_path(m_data_dir, m_grid.year, m_grid.month)));
+    Dialogs::inform(this, L(Text::CannotWrite).arg(month_memo_path(m_data_dir, m_grid.year, m_grid.month)));
     return false;
 }
 
@@ -527,7 +529,7 @@ std::optional<std::array<int, 3>> TForm6::converter_date(QLineEdit* year, QLineE
             return std::nullopt;
         const auto n = number(texts[i]);
         if (!n) {
-            Dialogs::inform(this, own(Own::NotValidInteger).arg(texts[i]));
+            Dialogs::inform(this, L(Text::NotValidInteger).arg(texts[i]));
             return std::nullopt;
         }
         if (*n == 0)
@@ -543,7 +545,7 @@ void TForm6::convert_solar_to_lunar() {
         return;
     const std::array<int, 3>& values = *date;
     if (values[2] > month_length(values[0], values[1])) {
-        Dialogs::inform(this, own(Own::NotValidDate).arg(values[0]).arg(values[1]).arg(values[2]));
+        Dialogs::inform(this, L(Text::NotValidDate).arg(values[0]).arg(values[1]).arg(values[2]));
         return;
     }
     const LunarLabel l = lunar_day_label(std::int16_t(values[0]), std::int16_t(values[1]), std::int16_t(values[2]));
@@ -665,7 +667,7 @@ void TForm6::print_month() {
         return;
     QPainter painter;
     if (!painter.begin(&printer)) {
-        Dialogs::inform(this, u"Printer is not available"_s);
+        Dialogs::inform(this, L(Text::PrinterUnavailable));
         return;
     }
     render_month(painter, QRect(0, 0, printer.width(), printer.height()));

@@ -30,40 +30,41 @@ constexpr QStringView kCharacters = u"♭♩♪♬◆☆★◐◑○●◎⊙◈
 struct Emoticon {
     QStringView face;
     QStringView description;
+    Text text;
 };
 constexpr Emoticon kEmoticons[] = {
-    {u"(^.^)", u"웃는 얼굴"},
-    {u"(^_^)", u"웃는 얼굴"},
-    {u"(^(^)", u"행복한표정"},
-    {u"(^.~)", u"윙크"},
-    {u"(^.-)", u"윙크"},
-    {u"(o.-)", u"윙크"},
-    {u"(^o^)~~♬", u"신바람 났을때"},
-    {u"(*^_^*)", u"아이부끄러워라"},
-    {u"(*^o^*)", u"수줍게 웃는 모습"},
-    {u"(-_-)a", u"손으로 긁적거리기"},
-    {u"(ㅠ.ㅠ)", u"눈물흘리기"},
-    {u"(ㅜ.ㅜ)", u"눈물흘리기"},
-    {u"<~_~>", u"우울한 얼굴"},
-    {u"(~O~)", u"크게 하품하기"},
-    {u"(-.-)Zzz.", u"잠자기"},
-    {u"(Z_Z)", u"너무졸려"},
-    {u"(^_^)/", u"손흔들어인사"},
-    {u"(`.')", u"화가난 얼굴"},
-    {u"(`o')", u"화내며 소리지르기"},
-    {u"(-_-)", u"심심 무표정"},
-    {u"(^^;)", u"당황"},
-    {u"^-^;;;", u"당황"},
-    {u"(?.?)", u"황당 모르겠다"},
-    {u"(*,*)", u"메롱"},
-    {u"(@-@)", u"어지러움"},
-    {u"＼(^.^)/", u"만세"},
-    {u"V(^.^)V", u"승리의V"},
-    {u"(⊙.⊙)", u"놀란표정 충격"},
-    {u"(*.*)", u"놀란표정 감격"},
-    {u"m(__)m", u"절하기"},
-    {u"(.)_(.)", u"아래를 보세요"},
-    {u"(^^)y-~~", u"담배피우기"},
+    {u"(^.^)", u"웃는 얼굴", Text::CharsSmile},
+    {u"(^_^)", u"웃는 얼굴", Text::CharsSmile_13_5},
+    {u"(^(^)", u"행복한표정", Text::CharsHappy},
+    {u"(^.~)", u"윙크", Text::CharsWink},
+    {u"(^.-)", u"윙크", Text::CharsWink_13_8},
+    {u"(o.-)", u"윙크", Text::CharsWink_13_9},
+    {u"(^o^)~~♬", u"신바람 났을때", Text::CharsJoyfulLaughing},
+    {u"(*^_^*)", u"아이부끄러워라", Text::CharsShy},
+    {u"(*^o^*)", u"수줍게 웃는 모습", Text::CharsShySmile},
+    {u"(-_-)a", u"손으로 긁적거리기", Text::CharsScratchHisHeadOverAnd},
+    {u"(ㅠ.ㅠ)", u"눈물흘리기", Text::CharsCryingShedTears},
+    {u"(ㅜ.ㅜ)", u"눈물흘리기", Text::CharsCryingShedTears_13_15},
+    {u"<~_~>", u"우울한 얼굴", Text::CharsGloomyMelancholy},
+    {u"(~O~)", u"크게 하품하기", Text::CharsYawning},
+    {u"(-.-)Zzz.", u"잠자기", Text::CharsSleeping},
+    {u"(Z_Z)", u"너무졸려", Text::CharsDrowsySleepy},
+    {u"(^_^)/", u"손흔들어인사", Text::CharsHelloWithRaisingOneHand},
+    {u"(`.')", u"화가난 얼굴", Text::CharsAngry},
+    {u"(`o')", u"화내며 소리지르기", Text::CharsScreamingYelling},
+    {u"(-_-)", u"심심 무표정", Text::CharsIndifference},
+    {u"(^^;)", u"당황", Text::CharsConfusion},
+    {u"^-^;;;", u"당황", Text::CharsConfusion_13_25},
+    {u"(?.?)", u"황당 모르겠다", Text::CharsConfusionUndicided},
+    {u"(*,*)", u"메롱", Text::CharsPutOutOneTongue},
+    {u"(@-@)", u"어지러움", Text::CharsConfusion_13_28},
+    {u"＼(^.^)/", u"만세", Text::CharsCheers},
+    {u"V(^.^)V", u"승리의V", Text::CharsVictory},
+    {u"(⊙.⊙)", u"놀란표정 충격", Text::CharsSurprise},
+    {u"(*.*)", u"놀란표정 감격", Text::CharsSurprise_13_32},
+    {u"m(__)m", u"절하기", Text::CharsBow},
+    {u"(.)_(.)", u"아래를 보세요", Text::CharsSeeBelow},
+    {u"(^^)y-~~", u"담배피우기", Text::CharsSmoking},
 };
 
 constexpr int kColumns = 23;
@@ -135,11 +136,14 @@ TForm16::TForm16(QPlainTextEdit* compose, QWidget* owner)
 }
 
 void TForm16::dress() {
-    setWindowTitle(L(13, 1).isEmpty() ? u"특수문자표"_s : L(13, 1));
-    PageControl1->setTabText(0, L(13, 2).isEmpty() ? u"특수문자표"_s + QString(17, u' ') : L(13, 2));
-    PageControl1->setTabText(1, L(13, 3).isEmpty() ? u"이모티콘"_s + QString(11, u' ') : L(13, 3));
+    setWindowTitle(L(Text::CharsSpecialCharatersTable).isEmpty() ? u"특수문자표"_s
+                                                                 : L(Text::CharsSpecialCharatersTable));
+    PageControl1->setTabText(0, L(Text::CharsSpecialCharactersTable).isEmpty() ? u"특수문자표"_s + QString(17, u' ')
+                                                                               : L(Text::CharsSpecialCharactersTable));
+    PageControl1->setTabText(1, L(Text::CharsEmoticons).isEmpty() ? u"이모티콘"_s + QString(11, u' ')
+                                                                  : L(Text::CharsEmoticons));
     for (int i = 0; i < ListBox3->count(); ++i) {
-        const QString text = L(13, 4 + i);
+        const QString text = L(kEmoticons[i].text);
         ListBox3->item(i)->setText(text.isEmpty() ? kEmoticons[i].description.toString() : text);
     }
 }

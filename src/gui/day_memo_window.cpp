@@ -38,7 +38,7 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent) {
     Memo1->setFont(memo_font);
     // The text keeps a margin from the box's left and top edges, at any size.
     Memo1->setInset(10, 10);
-    BitBtn1 = new QPushButton(u"OK"_s, this);
+    BitBtn1 = new QPushButton(L(Text::ButtonOk), this);
     BitBtn1->setObjectName(u"BitBtn1"_s);
     BitBtn1->setAutoDefault(false);
     BitBtn2 = new QPushButton(u"Cancel"_s, this);
@@ -65,8 +65,9 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent) {
 }
 
 void TForm7::dress() {
-    setWindowTitle(L(7, 1).isEmpty() ? u"일별 입력창"_s : L(7, 1));
-    SpeedButton1->setToolTip((L(7, 2).isEmpty() ? u"현재 글지우기"_s : L(7, 2)).toHtmlEscaped());
+    setWindowTitle(L(Text::DayMemoMemoInDay).isEmpty() ? u"일별 입력창"_s : L(Text::DayMemoMemoInDay));
+    SpeedButton1->setToolTip(
+        (L(Text::DayMemoClearThisMemo).isEmpty() ? u"현재 글지우기"_s : L(Text::DayMemoClearThisMemo)).toHtmlEscaped());
 }
 
 void TForm7::set_text(const QString& text) {

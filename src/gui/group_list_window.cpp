@@ -56,9 +56,9 @@ TForm4::TForm4(GroupFiles files, QWidget* owner) : QDialog(owner), m_files(std::
 }
 
 void TForm4::dress() {
-    setWindowTitle(L(4, 1).isEmpty() ? u"GroupList"_s : L(4, 1));
-    BitBtn11->setText(L(4, 2));
-    BitBtn1->setText(L(4, 3));
+    setWindowTitle(L(Text::GroupsMygroups).isEmpty() ? u"GroupList"_s : L(Text::GroupsMygroups));
+    BitBtn11->setText(L(Text::GroupsLoad));
+    BitBtn1->setText(L(Text::GroupsClose));
 }
 
 void TForm4::reload() {

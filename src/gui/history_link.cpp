@@ -69,7 +69,7 @@ private:
 };
 
 QString window_text() {
-    return L(0, 0) == u"한국어" ? u"대화 기록"_s : u"Message history"_s;
+    return L(Text::HistoryTitle);
 }
 
 } // namespace

@@ -25,13 +25,6 @@ using namespace Qt::StringLiterals;
 namespace cw {
 namespace {
 
-bool korean() {
-    return L(0, 0) == u"한국어";
-}
-QString text_of(const char16_t* english, const char16_t* hangul) {
-    return korean() ? QString::fromUtf16(hangul) : QString::fromUtf16(english);
-}
-
 QString who(const HistoryItem& item) {
     return item.sent ? u"→ "_s + item.people.join(u", "_s) : u"← "_s + item.sender;
 }
@@ -151,13 +144,13 @@ HistoryWindow::HistoryWindow(const QString& data_dir, UnreadCounts* unread, QWid
       m_data_dir(data_dir) {
     setObjectName(u"HistoryWindow"_s);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    setWindowTitle(text_of(u"Message history", u"대화 기록"));
+    setWindowTitle(L(Text::HistoryTitle));
     resize(760, 520);
     m_store->open_to_read();
 
     SearchEdit = new QLineEdit(this);
     SearchEdit->setObjectName(u"SearchEdit"_s);
-    SearchEdit->setPlaceholderText(text_of(u"Search all messages", u"모든 메시지에서 찾기"));
+    SearchEdit->setPlaceholderText(L(Text::HistorySearch));
     SearchEdit->setClearButtonEnabled(true);
     PersonList = new QListWidget(this);
     PersonList->setObjectName(u"PersonList"_s);

@@ -25,7 +25,7 @@ TForm17::TForm17(const QString& data_dir, QWidget* parent) : QDialog(parent), m_
     Label1->setTextFormat(Qt::PlainText);
     Memo1 = new Memo(this);
     Memo1->setObjectName(u"Memo1"_s);
-    BitBtn1 = new QPushButton(u"OK"_s, this);
+    BitBtn1 = new QPushButton(L(Text::ButtonOk), this);
     BitBtn1->setObjectName(u"BitBtn1"_s);
     BitBtn1->setAutoDefault(false);
     BitBtn2 = new QPushButton(u"Cancel"_s, this);
@@ -51,10 +51,10 @@ TForm17::TForm17(const QString& data_dir, QWidget* parent) : QDialog(parent), m_
 }
 
 void TForm17::dress() {
-    if (!L(14, 1).isEmpty())
-        setWindowTitle(L(14, 1));
-    if (!L(14, 2).isEmpty())
-        Label1->setText(L(14, 2));
+    if (!L(Text::IntroIntroSplashMessage).isEmpty())
+        setWindowTitle(L(Text::IntroIntroSplashMessage));
+    if (!L(Text::IntroIntroSplashTodayMessage).isEmpty())
+        Label1->setText(L(Text::IntroIntroSplashTodayMessage));
 }
 
 bool TForm17::save() {
@@ -63,7 +63,7 @@ bool TForm17::save() {
     if (write_everyday(m_data_dir, Memo1->lines()))
         return true;
     Dialogs::inform(this,
-                    own(Own::CannotWrite).arg(QDir::toNativeSeparators(diary_dir(m_data_dir) + u"/everyday.txt"_s)));
+                    L(Text::CannotWrite).arg(QDir::toNativeSeparators(diary_dir(m_data_dir) + u"/everyday.txt"_s)));
     return false;
 }
 

@@ -22,7 +22,7 @@ LockGuard::LockGuard(QWidget* window)
     : QObject(window), m_window(window), m_own_state(std::make_unique<ProgramState>()), m_prompt(new TForm18) {
     m_state = m_own_state.get();
     setObjectName(u"LockGuard"_s);
-    m_action = new QAction(L(1, 55), this);
+    m_action = new QAction(L(Text::MainPasswordLock), this);
     m_action->setObjectName(u"N1"_s);
     m_action->setCheckable(true);
     // Ctrl+L is reply to all; with Shift it is a chord of its own.
@@ -54,7 +54,7 @@ void LockGuard::set_password_file(const QString& path) {
 }
 
 void LockGuard::apply_language() {
-    m_action->setText(L(1, 55));
+    m_action->setText(L(Text::MainPasswordLock));
     m_prompt->apply_language();
 }
 
@@ -131,8 +131,8 @@ void LockGuard::on_verified(password::Check result) {
     // Told in a box that belongs to the prompt: a box of its own would be the last window to
     // close while the main window is down, and closing it would end the program.
     const QString text =
-        result == password::Check::Unverifiable ? own(Own::LockUnverifiable) : own(Own::LockWrongPassword);
-    Dialogs::tell(m_prompt, text, L(15, 1), [this] { finish(false); });
+        result == password::Check::Unverifiable ? L(Text::LockUnverifiable) : L(Text::LockWrongPassword);
+    Dialogs::tell(m_prompt, text, L(Text::PromptPassword), [this] { finish(false); });
 }
 
 void LockGuard::finish(bool passed) {

@@ -115,7 +115,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOn
     m_view_refresh = new QTimer(this);
     m_view_refresh->setSingleShot(true);
     m_view_refresh->setInterval(100);
-    ComboBox1->addItem(u"ALL"_s);
+    ComboBox1->addItem(L(Text::MainAllGroups));
     ComboBox1->setCurrentIndex(0);
     wear_skin();
     mark_unbuilt();
@@ -265,7 +265,7 @@ void TForm1::build_viewer() {
     Memo1->setReadOnly(true);
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
     ToLabel = label("ToLabel", Panel12);
-    ToLabel->setText(u"To :"_s);
+    ToLabel->setText(L(Text::MainTo));
     Memo4 = new Memo(Panel12);
     Memo4->setObjectName(u"Memo4"_s);
     Memo4->setReadOnly(true);
@@ -446,7 +446,7 @@ void TForm1::build_hidden() {
     ListBox5 = hidden_list("ListBox5");
     ListBox6 = hidden_list("ListBox6");
     ListBox8 = hidden_list("ListBox8");
-    Button2 = new QPushButton(u"Search thread"_s, this);
+    Button2 = new QPushButton(L(Text::MainSearchThread), this);
     Button2->setObjectName(u"Button2"_s);
     Button2->hide();
 }
@@ -578,22 +578,67 @@ void TForm1::set_tray_icon(bool alternate) {
 void TForm1::apply_language() {
     const struct {
         QWidget* w;
-        int index;
+        Text text;
     } hints[] = {
-        {BitBtn31, 1},  {BitBtn8, 2},   {StaticText1, 3}, {ComboBox1, 4},    {ListBox9, 5},  {BitBtn7, 6},
-        {BitBtn39, 7},  {BitBtn3, 8},   {BitBtn4, 9},     {BitBtn40, 10},    {BitBtn5, 11},  {BitBtn38, 12},
-        {BitBtn37, 13}, {BitBtn36, 14}, {BitBtn12, 15},   {BitBtn15, 16},    {BitBtn34, 17}, {BitBtn2, 18},
-        {BitBtn22, 19}, {Edit3, 20},    {BitBtn10, 21},   {BitBtn9, 22},     {BitBtn44, 23}, {BitBtn20, 24},
-        {BitBtn23, 25}, {BitBtn41, 26}, {BitBtn16, 27},   {BitBtn17, 28},    {BitBtn42, 29}, {BitBtn18, 30},
-        {BitBtn19, 31}, {BitBtn13, 32}, {BitBtn14, 33},   {BitBtn43, 34},    {BitBtn32, 35}, {BitBtn33, 36},
-        {ListBox2, 37}, {BitBtn21, 38}, {BitBtn11, 39},   {StaticText2, 40}, {BitBtn45, 41}, {BitBtn1, 42},
-        {BitBtn6, 43},  {BitBtn24, 44}, {BitBtn25, 45},   {BitBtn26, 46},    {BitBtn27, 47}, {BitBtn28, 48},
-        {BitBtn29, 49}, {BitBtn30, 50}, {BitBtn35, 51},   {Image11, 88},     {Image5, 89},   {Image10, 90},
+        {BitBtn31, Text::MainSetup},
+        {BitBtn8, Text::MainRefreshCurrentConnectedUsers},
+        {StaticText1, Text::MainUsersNumberOnThisGroup},
+        {ComboBox1, Text::MainMyGroupSelection},
+        {ListBox9, Text::MainYouCanAddSelectedUsers},
+        {BitBtn7, Text::MainFixThisMessage},
+        {BitBtn39, Text::MainFirstMessage},
+        {BitBtn3, Text::MainPreviousMessage},
+        {BitBtn4, Text::MainNextMessage},
+        {BitBtn40, Text::MainLastMessage},
+        {BitBtn5, Text::MainDeleteThisMessage},
+        {BitBtn38, Text::MainDeleteAllMessages},
+        {BitBtn37, Text::MainOnAutoForward},
+        {BitBtn36, Text::MainOnAbsent},
+        {BitBtn12, Text::MainChimewickIi},
+        {BitBtn15, Text::MainAddUpperSellectedUsersTo},
+        {BitBtn34, Text::MainAllUsersToRecipients},
+        {BitBtn2, Text::MainFindRecvComName},
+        {BitBtn22, Text::MainMyIpRecipients},
+        {Edit3, Text::MainRecipientName},
+        {BitBtn10, Text::MainAddToRecepients},
+        {BitBtn9, Text::MainReplyToAnUpperMessage},
+        {BitBtn44, Text::MainReplyToAllRecipientsOf},
+        {BitBtn20, Text::MainForwardUpperMessageCtlF},
+        {BitBtn23, Text::MainAttachAFileCtlU},
+        {BitBtn41, Text::MainFirstMessage_1_26},
+        {BitBtn16, Text::MainPreviousMessage_1_27},
+        {BitBtn17, Text::MainNextMessage_1_28},
+        {BitBtn42, Text::MainLastMessage_1_29},
+        {BitBtn18, Text::MainDeleteThisMessage_1_30},
+        {BitBtn19, Text::MainDeleteAllMessage},
+        {BitBtn13, Text::MainMyDiary},
+        {BitBtn14, Text::MainAlarm},
+        {BitBtn43, Text::MainAfterSendAMessageDo},
+        {BitBtn32, Text::MainDeleteSelectedRecipients},
+        {BitBtn33, Text::MainDeleteAllMessage_1_36},
+        {ListBox2, Text::MainYouCanDeleteSelectedRecipients},
+        {BitBtn21, Text::MainSaveUpperRecipientsToMy},
+        {BitBtn11, Text::MainRecallMyGroup},
+        {StaticText2, Text::MainRecipientsNumber},
+        {BitBtn45, Text::MainAddRecipientsFromSentMessage},
+        {BitBtn1, Text::MainSendThisMessageToSelected},
+        {BitBtn6, Text::MainNewMessageClearCtlN},
+        {BitBtn24, Text::MainHello},
+        {BitBtn25, Text::MainThankYou},
+        {BitBtn26, Text::MainYes},
+        {BitBtn27, Text::MainNo},
+        {BitBtn28, Text::MainOk},
+        {BitBtn29, Text::MainWait},
+        {BitBtn30, Text::MainMyMessages},
+        {BitBtn35, Text::MainSpecialCharactersTable},
+        {Image11, Text::MainOpenDownFolder},
+        {Image5, Text::MainRightClickToChangeInternet},
+        {Image10, Text::MainClickToOpenAttachedFile},
     };
     for (const auto& h : hints) {
-        QString hint = L(1, h.index);
+        QString hint = L(h.text);
         if (h.w->property("unbuilt").toBool() && !h.w->isEnabled())
-            hint += own(Own::NotAvailableYet);
+            hint += L(Text::NotAvailableYet);
         h.w->setToolTip(hint.toHtmlEscaped());
     }
     QAction* const actions[] = {N1,     N10,       N2,        close1,        OpenExplorer2, OpenAttachent1,
@@ -602,11 +647,44 @@ void TForm1::apply_language() {
                                 Copy1,  Paste1,    Cut1,      Delete1,       SelectAll1,    Undo1,
                                 MyMsg1, Reply1,    ReplyAll1, Forward1,      UploadFile1,   Send1,
                                 New1,   EnterSend1};
-    for (int i = 0; i < int(std::size(actions)); ++i)
-        actions[i]->setText(L(1, 55 + i));
+    const Text texts[] = {Text::MainPasswordLock,
+                          Text::MainNopopupOnReceiving,
+                          Text::MainIconWindow,
+                          Text::MainExit,
+                          Text::MainOpenExplorer,
+                          Text::MainOpenAttachment,
+                          Text::MainPrint,
+                          Text::MainSaveListboxesMainWidth,
+                          Text::MainCopy,
+                          Text::MainSelectAll,
+                          Text::MainAllRecepients,
+                          Text::MainSelectedRecepients,
+                          Text::MainSaveListboxesMainWidth_1_67,
+                          Text::MainIp,
+                          Text::MainSpecialCharactersTable_1_69,
+                          Text::MainOpenExplorer_1_70,
+                          Text::MainPrint_1_71,
+                          Text::MainSaveListboxesMainWidth_1_72,
+                          Text::MainCopy_1_73,
+                          Text::MainPaste,
+                          Text::MainCut,
+                          Text::MainDelete,
+                          Text::MainSelectAll_1_77,
+                          Text::MainUndo,
+                          Text::MainMyMsg,
+                          Text::MainReply,
+                          Text::MainReplyAll,
+                          Text::MainForward,
+                          Text::MainUploadFile,
+                          Text::MainSend,
+                          Text::MainNew,
+                          Text::MainEnterSend};
+    static_assert(std::size(texts) == std::size(actions));
+    for (std::size_t i = 0; i < std::size(actions); ++i)
+        actions[i]->setText(L(texts[i]));
     m_status->dress();
-    BitBtn36->setToolTip(L(0, 47));
-    BitBtn37->setToolTip(L(0, 49));
+    BitBtn36->setToolTip(L(Text::OnAbsent));
+    BitBtn37->setToolTip(L(Text::OnAutoForward));
     dress_compose();
     m_lock->apply_language();
     // The pictures depend on the language too; before the first tick the tick puts them on.

@@ -174,6 +174,7 @@ public:
     // ---- Users and recipients ----
     void set_directory(const QStringList& identities, const QStringList& addresses);
     void run_group_filter();
+    QString chosen_group() const;
     void check_item(const QString& text);
     void add_selected_users(bool skip_own, bool blank_result);
     void refresh_recipient_count();

@@ -165,15 +165,19 @@ void TForm1::connect_compose_buttons() {
     connect(BitBtn45, &QToolButton::clicked, this, &TForm1::recipients_from_sent);
     const struct {
         QToolButton* button;
-        int index;
+        Text text;
         const char16_t* form_hint;
     } phrases[] = {
-        {BitBtn24, 44, u"안녕하세요"}, {BitBtn25, 45, u"감사합니다."}, {BitBtn26, 46, u"Yes"},
-        {BitBtn27, 47, u"No"},         {BitBtn28, 48, u"Ok"},          {BitBtn29, 49, u"잠시기다려주세요"},
+        {BitBtn24, Text::MainHello, u"안녕하세요"},
+        {BitBtn25, Text::MainThankYou, u"감사합니다."},
+        {BitBtn26, Text::MainYes, u"Yes"},
+        {BitBtn27, Text::MainNo, u"No"},
+        {BitBtn28, Text::MainOk, u"Ok"},
+        {BitBtn29, Text::MainWait, u"잠시기다려주세요"},
     };
     for (const auto& p : phrases) {
-        connect(p.button, &QToolButton::clicked, this, [this, index = p.index, hint = p.form_hint] {
-            const QString text = L(1, index);
+        connect(p.button, &QToolButton::clicked, this, [this, id = p.text, hint = p.form_hint] {
+            const QString text = L(id);
             append_compose_line(text.isEmpty() ? QString::fromUtf16(hint) : text);
         });
     }
@@ -333,10 +337,10 @@ void TForm1::forward() {
     const QString file = viewer_attachment(viewer, state().down_dir);
     if (file.isEmpty())
         return;
-    if (!Dialogs::ask_yes_no(this, L(0, 32)))
+    if (!Dialogs::ask_yes_no(this, L(Text::DoYouWantToForward)))
         return;
     if (!Form10->set_attachment(file))
-        show_message(L(0, 33));
+        show_message(L(Text::TheSelectedFileCanNot));
     show_attachment_state();
 }
 
@@ -383,12 +387,12 @@ void TForm1::attach_file() {
 
 void TForm1::take_dropped_file(const QString& path) {
     if (!BitBtn23->isEnabled()) {
-        show_message(L(0, 76));
+        show_message(L(Text::FileIsSending_0_76));
         return;
     }
     ensure_compose_windows();
     if (!Form10->set_attachment(path))
-        show_message(L(0, 33));
+        show_message(L(Text::TheSelectedFileCanNot));
     show_attachment_state();
 }
 
@@ -401,7 +405,7 @@ void TForm1::show_attachment_state() {
     BitBtn23->setProperty("attached", attached);
     Skin->btnImage(BitBtn23, attached ? 1 : 0);
     Panel10->setVisible(attached);
-    Edit5->setText(attached ? u'[' + L(0, 34) + u"] "_s + name : QString());
+    Edit5->setText(attached ? u'[' + L(Text::Attachment) + u"] "_s + name : QString());
 }
 
 void TForm1::cancel_attachment() {
@@ -438,7 +442,8 @@ void TForm1::home_clicked() {
 }
 
 void TForm1::edit_home() {
-    const auto typed = Dialogs::input(this, L(0, 63) + u"   "_s, L(0, 64) + QString(13, u' ') + u"http://"_s, home_str);
+    const auto typed = Dialogs::input(this, L(Text::HomeUrlWhenAClick) + u"   "_s,
+                                      L(Text::InternetAddressOrDirIf) + QString(13, u' ') + u"http://"_s, home_str);
     if (typed)
         home_str = *typed;
     Q_EMIT homeChanged(home_str);
@@ -450,9 +455,9 @@ void TForm1::show_modes() {
     const bool absent = m_messenger && m_messenger->absent_on();
     const bool forwarding = m_messenger && m_messenger->autoforward_on();
     BitBtn36->setChecked(absent);
-    BitBtn36->setToolTip(L(0, absent ? 46 : 47).toHtmlEscaped());
+    BitBtn36->setToolTip(L(absent ? Text::OffAbsent : Text::OnAbsent).toHtmlEscaped());
     BitBtn37->setChecked(forwarding);
-    BitBtn37->setToolTip(L(0, forwarding ? 48 : 49).toHtmlEscaped());
+    BitBtn37->setToolTip(L(forwarding ? Text::OffAutoForward : Text::OnAutoForward).toHtmlEscaped());
     N10->setChecked(state().no_popup_on);
 }
 
@@ -541,7 +546,8 @@ void TForm1::open_special_chars() {
 }
 
 void TForm1::find_computer_by_name() {
-    const auto name = Dialogs::input(this, L(0, 20), L(0, 20), QString());
+    const auto name =
+        Dialogs::input(this, L(Text::FindConnectedComputerName), L(Text::FindConnectedComputerName), QString());
     if (!name || name->trimmed().isEmpty())
         return;
     const QString chosen = *name;
@@ -553,37 +559,37 @@ void TForm1::find_computer_by_name() {
                 break;
             }
         if (address.isEmpty()) {
-            Dialogs::inform(this, L(0, 24));
+            Dialogs::inform(this, L(Text::ThisComputerNetworkIpIs));
             return;
         }
         for (int i = 0; i < ListBox6->count() && i < ListBox3->count(); ++i) {
             if (ListBox6->item(i)->text() == address) {
                 const QString id = ListBox3->item(i)->text();
-                Dialogs::inform(this, L(0, 21) + u' ' + id + u" [IP:"_s + address + u']');
+                Dialogs::inform(this, L(Text::FoundComputerIs) + u' ' + id + u" [IP:"_s + address + u']');
                 check_item(id);
                 return;
             }
         }
         if (address == local_address)
-            Dialogs::inform(this, L(0, 21) + u' ' + L(0, 22) + u'[' + m_identity + u']');
+            Dialogs::inform(this, L(Text::FoundComputerIs) + u' ' + L(Text::YourComputer) + u'[' + m_identity + u']');
         else
-            Dialogs::inform(this, chosen + u" [IP:"_s + address + u"] "_s + L(0, 23));
+            Dialogs::inform(this, chosen + u" [IP:"_s + address + u"] "_s + L(Text::ChimewickIsNotRunning));
     });
 }
 
 void TForm1::find_computer_by_address() {
-    const auto typed = Dialogs::input(this, L(0, 60), u"IP :"_s, QString());
+    const auto typed = Dialogs::input(this, L(Text::InputIpForSearching), u"IP :"_s, QString());
     if (!typed)
         return;
     const QString address = typed->trimmed();
     if (!is_dotted_four(address) || QHostAddress(address).protocol() != QAbstractSocket::IPv4Protocol) {
-        Dialogs::inform(this, L(0, 62));
+        Dialogs::inform(this, L(Text::IpAddressIsInvalid));
         return;
     }
     Resolver::lookup(address, this, [this, address](const QHostInfo& info) {
         const bool found =
             info.error() == QHostInfo::NoError && !info.hostName().isEmpty() && info.hostName() != address;
-        Dialogs::inform(this, found ? info.hostName() : L(0, 61));
+        Dialogs::inform(this, found ? info.hostName() : L(Text::NotFound));
     });
 }
 

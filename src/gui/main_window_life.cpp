@@ -13,7 +13,7 @@
 #include "platform/hotkey.h"
 #include "platform/portal_shortcut.h"
 #include "platform/window_presence.h"
-#include "settings/own_texts.h"
+#include "settings/text_names.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -195,10 +195,10 @@ void TForm1::register_portal_hotkey() {
     m_portal_hotkey = new PortalShortcut(this);
     connect(m_portal_hotkey, &PortalShortcut::activated, this, &TForm1::on_hotkey);
     connect(m_portal_hotkey, &PortalShortcut::unavailable, this, [this] {
-        m_status->show_activity(own(Own::HotkeyUnavailable));
-        m_status->show_activity_hint(own(Own::HotkeyUnavailable));
+        m_status->show_activity(L(Text::HotkeyUnavailable));
+        m_status->show_activity_hint(L(Text::HotkeyUnavailable));
     });
-    m_portal_hotkey->bind(own(Own::HotkeyDescription), GlobalHotkey::portal_trigger(hotkey));
+    m_portal_hotkey->bind(L(Text::HotkeyDescription), GlobalHotkey::portal_trigger(hotkey));
 }
 
 void TForm1::connect_tray() {

@@ -91,8 +91,8 @@ void TForm1::connect_messenger_activity(Messenger* m) {
     connect(m, &Messenger::search_started, this, [this, m] {
         // The network swept is the one of this address: the user sees which it is.
         local_address = m->own_address();
-        m_status->show_activity(own(Own::OwnAddress).arg(local_address));
-        m_status->show_activity_hint(own(Own::OwnAddressHint).arg(local_address));
+        m_status->show_activity(L(Text::OwnAddress).arg(local_address));
+        m_status->show_activity_hint(L(Text::OwnAddressHint).arg(local_address));
         BitBtn8->setEnabled(false);
         Skin->MakeImageDouble(BitBtn8, u"img37"_s, 1);
         update_send_enabled();
@@ -110,7 +110,7 @@ void TForm1::connect_messenger_activity(Messenger* m) {
     connect(m, &Messenger::listen_failed, this, [this](int port, const QString& reason) {
         // Told once the window is up; the rest of the program works without that port.
         QTimer::singleShot(0, this, [this, port, reason] {
-            Dialogs::inform(this, own(Own::CannotListen).arg(port).arg(reason) + u"\n\n"_s + firewall_help());
+            Dialogs::inform(this, L(Text::CannotListen).arg(port).arg(reason) + u"\n\n"_s + firewall_help());
         });
     });
     connect(m, &Messenger::send_finished, this, [this](const SendOutcome& outcome) {
@@ -181,11 +181,11 @@ void TForm1::send_action() {
     const QString attachment = attachment_path ? attachment_path() : QString();
     // Ctrl+S in an empty box is more often a slip than a message; a file alone needs no text.
     if (!recipients.isEmpty() && attachment.isEmpty() && Memo2->toPlainText().trimmed().isEmpty() &&
-        !Dialogs::ask_yes_no(this, own(Own::SendEmpty)))
+        !Dialogs::ask_yes_no(this, L(Text::SendEmpty)))
         return;
     if (!m_messenger->send_message(recipients, Memo2->toPlainText(), attachment) && !attachment.isEmpty() &&
         m_messenger->file_transfer_running())
-        show_message(L(0, 76));
+        show_message(L(Text::FileIsSending_0_76));
 }
 
 void TForm1::on_send_finished(const SendOutcome& outcome) {

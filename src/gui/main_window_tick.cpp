@@ -26,7 +26,7 @@ void TForm1::first_tick() {
     skin_buttons();
     if (local_address.isEmpty()) {
         Timer1->stop();
-        Dialogs::inform(this, L(0, 73) + u'\r' + L(0, 74));
+        Dialogs::inform(this, L(Text::NetworkIsNotAvailable) + u'\r' + L(Text::ConnectLanAndObtainIp));
     } else if (search_network) {
         search_network();
     }
@@ -101,7 +101,7 @@ void TForm1::Timer1Timer() {
 
     const QDateTime now = Clock::current();
     const QString marker = am_pm(now.time());
-    const QString word = marker == u"AM" ? L(0, 25) : L(0, 26);
+    const QString word = marker == u"AM" ? L(Text::Am) : L(Text::Pm);
     const QString time = clock_time(now.time());
     m_status->show_clock(clock_date(now.date()) + u' ' + word + time);
     const int hour = time.left(2).toInt();

@@ -46,12 +46,18 @@ void TForm1::set_directory(const QStringList& identities, const QStringList& add
     run_group_filter();
 }
 
+QString TForm1::chosen_group() const {
+    return ComboBox1->currentIndex() <= 0 ? kAllGroups.toString() : ComboBox1->currentText();
+}
+
 void TForm1::run_group_filter() {
     const QStringList identities = m_messenger ? m_messenger->directory().identities() : items_of(ListBox3);
-    const GroupFilter f = group_filter(identities, ComboBox1->currentText());
+    const GroupFilter f = group_filter(identities, chosen_group());
     const QSignalBlocker block(ComboBox1);
     ComboBox1->clear();
     ComboBox1->addItems(f.choices);
+    // The first choice is every group: shown in the window's language, meant as kAllGroups.
+    ComboBox1->setItemText(0, L(Text::MainAllGroups));
     ComboBox1->setCurrentIndex(f.selected);
     set_items(ListBox9, f.users);
     m_status->show_user_total(int(identities.size()));
@@ -65,7 +71,7 @@ void TForm1::refresh_recipient_count() {
 
 void TForm1::check_item(const QString& text) {
     if (!ListBox2->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty()) {
-        Dialogs::inform(this, L(0, 29));
+        Dialogs::inform(this, L(Text::SameNameIsAleadyIn));
         return;
     }
     if (!text.isEmpty() && text != u"@")
@@ -84,7 +90,7 @@ void TForm1::clear_send_result() {
 void TForm1::add_selected_users(bool skip_own, bool blank_result) {
     if (blank_result)
         blank_result_first_line();
-    const QString chosen = ComboBox1->currentText();
+    const QString chosen = chosen_group();
     for (int i = 0; i < ListBox9->count(); ++i) {
         if (!ListBox9->item(i)->isSelected())
             continue;
@@ -99,7 +105,7 @@ void TForm1::add_selected_users(bool skip_own, bool blank_result) {
 
 void TForm1::add_all_users() {
     for (int i = 0; i < ListBox9->count(); ++i) {
-        const QString id = identity_of_entry(ListBox9->item(i)->text(), ComboBox1->currentText());
+        const QString id = identity_of_entry(ListBox9->item(i)->text(), chosen_group());
         ListBox9->item(i)->setSelected(id != m_identity);
     }
     add_selected_users(false, true);
@@ -116,7 +122,7 @@ void TForm1::on_Edit3_doubleClicked() {
     if (text.isEmpty())
         return;
     if (!ListBox2->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty()) {
-        Dialogs::inform(this, L(0, 29));
+        Dialogs::inform(this, L(Text::SameNameIsAleadyIn));
     } else {
         // Unlike the other typed adds, "@" alone is taken too.
         ListBox2->addItem(text);
@@ -156,7 +162,7 @@ void TForm1::on_ListBox9_menu(const QPoint& pos) {
     ip1->setText(u"IP"_s);
     QListWidgetItem* item = ListBox9->currentItem();
     if (ListBox9->count() > 0 && item && item->isSelected()) {
-        const QString id = identity_of_entry(item->text(), ComboBox1->currentText());
+        const QString id = identity_of_entry(item->text(), chosen_group());
         const QString addr = address_of(id);
         m_status->show_activity(id);
         ip1->setText(addr.isEmpty() ? id : id + u'[' + addr + u']');
@@ -167,11 +173,11 @@ void TForm1::on_ListBox9_menu(const QPoint& pos) {
 void TForm1::connect_users() {
     connect(ComboBox1, &QComboBox::currentTextChanged, this, [this] { run_group_filter(); });
     connect(ListBox9, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        check_item(identity_of_entry(item->text(), ComboBox1->currentText()));
+        check_item(identity_of_entry(item->text(), chosen_group()));
         clear_send_result();
     });
     connect(ListBox9, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        m_status->show_activity(identity_of_entry(item->text(), ComboBox1->currentText()));
+        m_status->show_activity(identity_of_entry(item->text(), chosen_group()));
     });
     connect(ListBox2, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { m_status->show_activity(item->text()); });
@@ -205,7 +211,8 @@ void TForm1::connect_users() {
 
 void TForm1::save_my_group() {
     GroupFiles files(data_dir + u"/group"_s);
-    const auto typed = Dialogs::input(this, L(0, 35), L(0, 36) + u" :    "_s, QString());
+    const auto typed =
+        Dialogs::input(this, L(Text::InputGroupNameForThe_0_35), L(Text::GroupName) + u" :    "_s, QString());
     if (!typed)
         return;
     const auto name = GroupFiles::normalise_name(*typed);

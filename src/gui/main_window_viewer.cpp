@@ -87,7 +87,7 @@ void TForm1::apply_viewer_change(const ViewerChange& change) {
         break;
     }
     if (!change.saved_ok)
-        show_message(own(Own::StoreNotWritten));
+        show_message(L(Text::StoreNotWritten));
     refresh_counters();
 }
 
@@ -97,13 +97,13 @@ void TForm1::received_action(ViewerChange change) {
 }
 
 void TForm1::on_BitBtn38_clicked() {
-    if (Dialogs::ask_yes_no(this, L(0, 28)))
+    if (Dialogs::ask_yes_no(this, L(Text::DoYouReallyWantTo)))
         received_action(m_viewer.delete_all());
 }
 
 void TForm1::on_BitBtn19_clicked() {
     state().new_msg_pending = false;
-    if (Dialogs::ask_yes_no(this, L(0, 28) + u"  "_s))
+    if (Dialogs::ask_yes_no(this, L(Text::DoYouReallyWantTo) + u"  "_s))
         apply_viewer_change(m_viewer.sent_delete_all());
 }
 

@@ -78,7 +78,7 @@ TForm8::TForm8(const QString& data_dir, QWidget* parent) : QDialog(parent), m_da
     BitBtn2->setObjectName(u"BitBtn2"_s);
     BitBtn2->setText(u"-"_s);
     BitBtn2->setToolTip(u"선택된날 지우기"_s);
-    BitBtn3 = new QPushButton(u"OK"_s, this);
+    BitBtn3 = new QPushButton(L(Text::ButtonOk), this);
     BitBtn3->setObjectName(u"BitBtn3"_s);
     BitBtn3->setAutoDefault(false);
     BitBtn4 = new QPushButton(u"Cancel"_s, this);
@@ -124,14 +124,14 @@ TForm8::TForm8(const QString& data_dir, QWidget* parent) : QDialog(parent), m_da
 
 void TForm8::dress() {
     // Design texts stay where the table has none.
-    const auto text = [](int i, const QString& design) { return L(8, i).isEmpty() ? design : L(8, i); };
-    setWindowTitle(text(1, u"매년 기억하고 싶은 날"_s));
-    Label1->setText(text(2, Label1->text()));
-    Label2->setText(text(3, Label2->text()));
-    Label3->setText(text(4, Label3->text()));
-    Label5->setText(text(5, Label5->text()));
-    ComboBox1->setItemText(0, text(6, ComboBox1->itemText(0)));
-    ComboBox1->setItemText(1, text(7, ComboBox1->itemText(1)));
+    const auto text = [](Text i, const QString& design) { return L(i).isEmpty() ? design : L(i); };
+    setWindowTitle(text(Text::MemorialMydayEveryYear, u"매년 기억하고 싶은 날"_s));
+    Label1->setText(text(Text::MemorialMonth, Label1->text()));
+    Label2->setText(text(Text::MemorialDay, Label2->text()));
+    Label3->setText(text(Text::MemorialName, Label3->text()));
+    Label5->setText(text(Text::MemorialHoliday, Label5->text()));
+    ComboBox1->setItemText(0, text(Text::MemorialSolar, ComboBox1->itemText(0)));
+    ComboBox1->setItemText(1, text(Text::MemorialLunar, ComboBox1->itemText(1)));
 }
 
 void TForm8::load() {
@@ -145,7 +145,7 @@ void TForm8::add_row(bool with_flag) {
     // memorial.txt separates its fields by ";": a name holding one would shift the row's fields,
     // and the reader drops that row and every one after it.
     if (Edit1->text().contains(u';')) {
-        Dialogs::inform(this, own(Own::MemorialSemicolon));
+        Dialogs::inform(this, L(Text::MemorialSemicolon));
         return;
     }
     QString row = ComboBox1->currentText() + u';' + ComboBox2->currentText() + u';' + ComboBox3->currentText() + u';' +
@@ -183,7 +183,7 @@ bool TForm8::save() {
     QDir().mkpath(diary_dir(m_data_dir));
     if (write_lines(memorial_path(m_data_dir), rows))
         return true;
-    Dialogs::inform(this, own(Own::CannotWrite).arg(QDir::toNativeSeparators(memorial_path(m_data_dir))));
+    Dialogs::inform(this, L(Text::CannotWrite).arg(QDir::toNativeSeparators(memorial_path(m_data_dir))));
     return false;
 }
 

@@ -84,11 +84,12 @@ TForm9::TForm9(const QString& path, QWidget* owner) : QDialog(owner), m_path(pat
 }
 
 void TForm9::dress() {
-    setWindowTitle(L(9, 1).isEmpty() ? u"나만의 메시지"_s : L(9, 1));
-    Label2->setText(L(9, 2));
-    Label3->setText(L(9, 3));
-    BitBtn3->setText(L(9, 4).isEmpty() ? u"선택된글입력"_s : L(9, 4));
-    BitBtn4->setText(L(9, 5).isEmpty() ? u"&Close"_s : L(9, 5));
+    setWindowTitle(L(Text::MyMessagesMyMessages).isEmpty() ? u"나만의 메시지"_s : L(Text::MyMessagesMyMessages));
+    Label2->setText(L(Text::MyMessages19MsgToSend));
+    Label3->setText(L(Text::MyMessagesInMessageBoxWithCtl));
+    BitBtn3->setText(L(Text::MyMessagesAddSelectedMsg).isEmpty() ? u"선택된글입력"_s
+                                                                 : L(Text::MyMessagesAddSelectedMsg));
+    BitBtn4->setText(L(Text::MyMessagesClose).isEmpty() ? u"&Close"_s : L(Text::MyMessagesClose));
 }
 
 void TForm9::reload() {

@@ -42,7 +42,7 @@ TForm12::TForm12(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("TForm12"));
-    setWindowTitle(L(12, 1));
+    setWindowTitle(L(Text::AlarmPopupAlarm));
     // A notice never takes the keys someone is typing into another program.
     setAttribute(Qt::WA_ShowWithoutActivating);
     Label2 = new QLabel(this);
@@ -51,7 +51,7 @@ TForm12::TForm12(QWidget* owner)
     QFont bold = Label2->font();
     bold.setBold(true);
     Label2->setFont(bold);
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
+    BitBtn1 = new QPushButton(L(Text::ButtonOk), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setDefault(true);
     connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);

@@ -26,7 +26,7 @@ TForm18::TForm18(QWidget* owner) : QDialog(owner) {
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(u"Edit1"_s);
     Edit1->setEchoMode(QLineEdit::Password);
-    Button1 = new QPushButton(u"OK"_s, this);
+    Button1 = new QPushButton(L(Text::ButtonOk), this);
     Button1->setObjectName(u"Button1"_s);
     Button1->setDefault(true);
     // The box's Enter, the button and the close box all just close the window; check() reads the box.
@@ -42,8 +42,8 @@ TForm18::TForm18(QWidget* owner) : QDialog(owner) {
 }
 
 void TForm18::apply_language() {
-    setWindowTitle(L(15, 1));
-    Label1->setText(L(15, 2));
+    setWindowTitle(L(Text::PromptPassword));
+    Label1->setText(L(Text::PromptInputPassword));
 }
 
 void TForm18::showEvent(QShowEvent* e) {

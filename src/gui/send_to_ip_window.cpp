@@ -72,7 +72,7 @@ TForm3::TForm3(const QString& path, QWidget* owner) : QDialog(owner), m_path(pat
     SpeedButton3 = tool("SpeedButton3", u"X"_s, QString(), this);
     SpeedButton4 = tool("SpeedButton4", u"CLR"_s, u"IP와 이름 지우기"_s, this);
     SpeedButton2 = tool("SpeedButton2", QString(), QString(), this);
-    BitBtn1 = new QPushButton(u"OK"_s, this);
+    BitBtn1 = new QPushButton(L(Text::ButtonOk), this);
     BitBtn1->setObjectName(u"BitBtn1"_s);
     BitBtn1->setAutoDefault(false);
 
@@ -140,12 +140,13 @@ TForm3::TForm3(const QString& path, QWidget* owner) : QDialog(owner), m_path(pat
 }
 
 void TForm3::dress() {
-    const auto text = [](int i, const QString& fallback) { return L(3, i).isEmpty() ? fallback : L(3, i); };
-    setWindowTitle(text(1, u"IP 주소로 보내기"_s));
-    Label6->setText(text(2, u"내 IP"_s));
-    Label1->setText(text(3, u"IP"_s));
-    Label2->setText(text(4, u"이름"_s));
-    SpeedButton2->setText(text(5, u"선택된 이름들"_s) + u'\n' + text(6, u"받는이들에추가"_s));
+    const auto text = [](Text i, const QString& fallback) { return L(i).isEmpty() ? fallback : L(i); };
+    setWindowTitle(text(Text::SendToIpMyIpAddressRecipients, u"IP 주소로 보내기"_s));
+    Label6->setText(text(Text::SendToIpMyIp, u"내 IP"_s));
+    Label1->setText(text(Text::SendToIpIpAddress, u"IP"_s));
+    Label2->setText(text(Text::SendToIpName, u"이름"_s));
+    SpeedButton2->setText(text(Text::SendToIpAddSelectedNames, u"선택된 이름들"_s) + u'\n' +
+                          text(Text::SendToIpToRecipientsList, u"받는이들에추가"_s));
 }
 
 void TForm3::load() {

@@ -28,8 +28,8 @@ SetupFolderPage::SetupFolderPage(QWidget* parent) : QWidget(parent) {
 }
 
 void SetupFolderPage::dress() {
-    Label19->setText(L(5, 48));
-    BitBtn11->setText(L(5, 47));
+    Label19->setText(L(Text::SetupDownloadFolderForAttachedFile));
+    BitBtn11->setText(L(Text::SetupChangeDownFolder));
 }
 
 void SetupFolderPage::set_folder(const QString& folder) {

@@ -113,17 +113,23 @@ void SetupLookPage::build() {
 void SetupLookPage::dress() {
     const struct {
         QLabel* l;
-        int index;
-    } labels[] = {{Label1, 13}, {Label2, 14}, {Label9, 23}, {Label16, 24}, {Label11, 25}, {Label18, 45}};
+        Text text;
+    } labels[] = {{Label1, Text::SetupUsersListbox},
+                  {Label2, Text::SetupMessageBox},
+                  {Label9, Text::SetupMessageBoxFontSize},
+                  {Label16, Text::SetupFontLanguage},
+                  {Label11, Text::SetupSaveSizeOfUserlistboxMain},
+                  {Label18, Text::SetupLanguage}};
     for (const auto& x : labels)
-        x.l->setText(L(5, x.index));
+        x.l->setText(L(x.text));
     const struct {
         QPushButton* b;
-        int index;
-    } buttons[] = {{BitBtn3, 15}, {BitBtn5, 16}, {BitBtn4, 17}, {BitBtn6, 18}, {Button1, 19},
-                   {Button2, 20}, {Button3, 21}, {Button5, 22}, {BitBtn9, 26}};
+        Text text;
+    } buttons[] = {{BitBtn3, Text::SetupWindow},    {BitBtn5, Text::SetupFont},     {BitBtn4, Text::SetupWindow_5_17},
+                   {BitBtn6, Text::SetupFont_5_18}, {Button1, Text::SetupDefault1}, {Button2, Text::SetupDefault2},
+                   {Button3, Text::SetupDefault3},  {Button5, Text::SetupDefault4}, {BitBtn9, Text::SetupSaveSize}};
     for (const auto& x : buttons)
-        x.b->setText(L(5, x.index));
+        x.b->setText(L(x.text));
 }
 
 void SetupLookPage::fill(const Settings& s, const QStringList& languages) {

@@ -126,11 +126,15 @@ void SetupNetworkPage::build() {
 void SetupNetworkPage::dress() {
     const struct {
         QLabel* l;
-        int index;
-    } labels[] = {{Label4, 7}, {Label5, 8}, {Label14, 9}, {Label3, 10}, {Label13, 11}};
+        Text text;
+    } labels[] = {{Label4, Text::SetupDifferentNetworkFromMine},
+                  {Label5, Text::SetupMyNetwork},
+                  {Label14, Text::SetupGroupName},
+                  {Label3, Text::SetupUserName},
+                  {Label13, Text::SetupCaseSensitive}};
     for (const auto& x : labels)
-        x.l->setText(L(5, x.index));
-    GroupBox3->setTitle(L(5, 12));
+        x.l->setText(L(x.text));
+    GroupBox3->setTitle(L(Text::SetupCommunicationGroup));
 }
 
 void SetupNetworkPage::fill(const Settings& s, const QString& own_identity, const QString& own_address,
@@ -181,7 +185,7 @@ void SetupNetworkPage::add_network() {
         return;
     }
     if (!ListBox1->findItems(*prefix, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty()) {
-        Dialogs::inform(this, L(0, 68));
+        Dialogs::inform(this, L(Text::SameNetworkExist));
         return;
     }
     ListBox1->addItem(*prefix);
@@ -193,7 +197,7 @@ void SetupNetworkPage::check_identity(QLineEdit* left) {
         return;
     if (!identity_taken || !identity_taken(identity))
         return;
-    Dialogs::inform(this, L(0, 29));
+    Dialogs::inform(this, L(Text::SameNameIsAleadyIn));
     left->clear();
 }
 

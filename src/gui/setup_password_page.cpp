@@ -52,9 +52,9 @@ SetupPasswordPage::SetupPasswordPage(const QString& data_dir, QWidget* parent) :
 }
 
 void SetupPasswordPage::dress() {
-    Label15->setText(L(5, 34));
-    RepeatLabel->setText(own(Own::SetupPasswordRepeat));
-    Button4->setText(L(5, 35));
+    Label15->setText(L(Text::SetupPassword_5_34));
+    RepeatLabel->setText(L(Text::SetupPasswordRepeat));
+    Button4->setText(L(Text::SetupSet));
     show_state();
 }
 
@@ -69,22 +69,21 @@ void SetupPasswordPage::forget_typed() {
 }
 
 void SetupPasswordPage::show_state() {
-    PasswordState->setText(password::is_set(password::file_path(m_dir))
-                               ? own(Own::SetupPasswordSet).arg(Button4->text())
-                               : own(Own::SetupPasswordNone));
+    PasswordState->setText(password::is_set(password::file_path(m_dir)) ? L(Text::SetupPasswordSet).arg(Button4->text())
+                                                                        : L(Text::SetupPasswordNone));
 }
 
 void SetupPasswordPage::set_password() {
     const QString typed = Edit23->text();
     if (PasswordRepeat->text() != typed) {
-        PasswordState->setText(own(Own::SetupPasswordDiffer));
+        PasswordState->setText(L(Text::SetupPasswordDiffer));
         PasswordRepeat->clear();
         PasswordRepeat->setFocus();
         return;
     }
     // The confirmation counts the characters instead of showing them.
-    const QString shown = typed.isEmpty() ? own(Own::SetupPasswordRemoved) : QString(typed.size(), u'*');
-    if (!Dialogs::ask_yes_no(this, L(0, 69) + u'\n' + shown))
+    const QString shown = typed.isEmpty() ? L(Text::SetupPasswordRemoved) : QString(typed.size(), u'*');
+    if (!Dialogs::ask_yes_no(this, L(Text::DoYouSetTheBelow) + u'\n' + shown))
         return;
     forget_typed();
     if (typed.isEmpty()) {

@@ -101,14 +101,18 @@ void SetupSoundPage::connect_buttons() {
 }
 
 void SetupSoundPage::dress() {
-    Label12->setText(L(5, 29));
-    Label8->setText(L(5, 30));
+    Label12->setText(L(Text::SetupMessageComingPopupWavFile));
+    Label8->setText(L(Text::SetupMaxMessageSaving));
     const struct {
         QAbstractButton* b;
-        int index;
-    } buttons[] = {{CheckBox6, 27}, {CheckBox7, 28}, {BitBtn7, 31}, {SpeedButton1, 32}, {BitBtn8, 33}};
+        Text text;
+    } buttons[] = {{CheckBox6, Text::SetupDisableBellSound},
+                   {CheckBox7, Text::SetupDisableBeepSound},
+                   {BitBtn7, Text::SetupOpenLogFolder},
+                   {SpeedButton1, Text::SetupClearAllLogs},
+                   {BitBtn8, Text::SetupFindInLogFolder}};
     for (const auto& x : buttons)
-        x.b->setText(L(5, x.index));
+        x.b->setText(L(x.text));
 }
 
 void SetupSoundPage::fill(const Settings& s) {

@@ -19,7 +19,7 @@ namespace {
 
 const char* const kHotkeys[] = {"CTL+Shift", "ESC", "F9", "F10", "F11"};
 // In ArrivalNotice order.
-const Own kArrival[] = {Own::SetupArrivalBoth, Own::SetupArrivalPopup, Own::SetupArrivalDesktop};
+const Text kArrival[] = {Text::SetupArrivalBoth, Text::SetupArrivalPopup, Text::SetupArrivalDesktop};
 
 } // namespace
 
@@ -54,8 +54,8 @@ void SetupStartupPage::build() {
     CheckBox10 = named(new QCheckBox(this), "CheckBox10");
     ArrivalLabel = label("ArrivalLabel", this);
     ArrivalNoticeBox = named(new QComboBox(this), "ArrivalNoticeBox");
-    for (Own text : kArrival)
-        ArrivalNoticeBox->addItem(own(text));
+    for (Text text : kArrival)
+        ArrivalNoticeBox->addItem(L(text));
     AutoStartBox = named(new QCheckBox(this), "AutoStartBox");
     auto* arrival = new QHBoxLayout;
     arrival->addWidget(ArrivalLabel);
@@ -72,19 +72,21 @@ void SetupStartupPage::build() {
 }
 
 void SetupStartupPage::dress() {
-    RadioGroup1->setTitle(L(5, 36));
+    RadioGroup1->setTitle(L(Text::SetupStartupOption));
+    const Text texts[] = {Text::SetupMinimizedOnStarting, Text::SetupEnableNopopupOnStarting,
+                          Text::SetupIconWindowOnStarting};
     for (int i = 0; i < 3; ++i)
-        RadioItems[i]->setText(L(5, 37 + i));
-    GroupBox1->setTitle(L(5, 40));
-    CheckBox8->setText(L(5, 41));
-    CheckBox9->setText(L(5, 42));
-    Label10->setText(L(5, 43));
-    CheckBox10->setText(L(5, 44));
+        RadioItems[i]->setText(L(texts[i]));
+    GroupBox1->setTitle(L(Text::SetupHotKey));
+    CheckBox8->setText(L(Text::SetupDisablePopUpDownKey));
+    CheckBox9->setText(L(Text::SetupNoClrEnableOnStarting));
+    Label10->setText(L(Text::SetupAfterSendingItWillNot));
+    CheckBox10->setText(L(Text::SetupEnableEnterSendOnStarting));
     // Not in the language table: this system's own options.
-    ArrivalLabel->setText(own(Own::SetupOnArrival));
-    AutoStartBox->setText(own(Own::SetupAutostart));
+    ArrivalLabel->setText(L(Text::SetupOnArrival));
+    AutoStartBox->setText(L(Text::SetupAutostart));
     for (int i = 0; i < ArrivalNoticeBox->count() && i < 3; ++i)
-        ArrivalNoticeBox->setItemText(i, own(kArrival[i]));
+        ArrivalNoticeBox->setItemText(i, L(kArrival[i]));
 }
 
 void SetupStartupPage::fill(const Settings& s, bool autostart) {

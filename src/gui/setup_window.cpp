@@ -85,13 +85,15 @@ AddressChooser* TForm5::address_chooser() const {
 }
 
 void TForm5::dress() {
-    setWindowTitle(L(5, 1));
+    setWindowTitle(L(Text::SetupSetup));
+    const Text texts[] = {Text::SetupNetwork, Text::SetupLanguageColorFont, Text::SetupSoundLog, Text::SetupPassword,
+                          Text::SetupStartupHotkey};
     for (int i = 0; i < 5; ++i)
-        PageControl1->setTabText(i, L(5, 2 + i));
-    PageControl1->setTabText(5, L(5, 46));
-    BitBtn1->setText(L(5, 49));
+        PageControl1->setTabText(i, L(texts[i]));
+    PageControl1->setTabText(5, L(Text::SetupDownFolder));
+    BitBtn1->setText(L(Text::SetupSave));
     // Not in the language table: this system's own.
-    BitBtn2->setText(own(Own::SetupCancel));
+    BitBtn2->setText(L(Text::SetupCancel));
     m_network->dress();
     m_look->dress();
     m_sound->dress();
@@ -163,7 +165,7 @@ void TForm5::save() {
     const QString typed = m_folder->folder();
     const DownDirChoice down = choose_down_dir(m_dir, typed);
     if (down.typed_missing)
-        Dialogs::inform(this, typed + u' ' + L(0, 70));
+        Dialogs::inform(this, typed + u' ' + L(Text::FolderDoesNotExist));
     next.down_dir = down.down_dir;
     m_store.commit(next, SaveScope::SetupWindow);
     const Settings& now = m_store.current();

@@ -46,12 +46,12 @@ StatusPanel::StatusPanel(QWidget* parent) : QWidget(parent) {
 }
 
 void StatusPanel::dress() {
-    Memo3->setLines({L(1, 87)});
-    Image13->setToolTip(L(1, 88).toHtmlEscaped());
+    Memo3->setLines({L(Text::MainSendResult)});
+    Image13->setToolTip(L(Text::MainOpenDownFolder).toHtmlEscaped());
     // Captions until the first events replace them.
-    StatusBar1->setPanelText(0, L(1, 52));
-    StatusBar1->setPanelText(1, L(1, 53));
-    StatusBar1->setPanelText(2, L(1, 54));
+    StatusBar1->setPanelText(0, L(Text::MainUsers));
+    StatusBar1->setPanelText(1, L(Text::MainConnectingStatus));
+    StatusBar1->setPanelText(2, L(Text::MainTime));
 }
 
 void StatusPanel::set_width_class(int window_width) {
@@ -125,7 +125,7 @@ void StatusPanel::blank_report_first_line() {
 }
 
 void StatusPanel::show_user_total(int users) {
-    StatusBar1->setPanelText(0, u"All "_s + QString::number(users));
+    StatusBar1->setPanelText(0, L(Text::StatusAllUsers).arg(users));
 }
 
 void StatusPanel::show_activity(const QString& text) {

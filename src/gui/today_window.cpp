@@ -72,7 +72,7 @@ TForm14::TForm14(const QString& data_dir, const QString& lang_name, QWidget* par
     memo_font.setPixelSize(13);
     Memo1->setFont(memo_font);
 
-    Label1 = new QLabel(u"Please wait for loading ......"_s, this);
+    Label1 = new QLabel(L(Text::TodayLoading), this);
     Label1->setObjectName(u"Label1"_s);
     Label1->setTextFormat(Qt::PlainText);
     QFont loading = Label1->font();
@@ -88,7 +88,7 @@ TForm14::TForm14(const QString& data_dir, const QString& lang_name, QWidget* par
     Label2->setObjectName(u"Label2"_s);
     Label2->hide();
 
-    BitBtn1 = new QPushButton(u"Close"_s, this);
+    BitBtn1 = new QPushButton(L(Text::ButtonClose), this);
     BitBtn1->setObjectName(u"BitBtn1"_s);
     BitBtn1->setGeometry(165, 490, 100, 30);
     BitBtn1->hide();
@@ -106,7 +106,8 @@ void TForm14::showEvent(QShowEvent* e) {
 }
 
 void TForm14::init_day_info() {
-    const TodayInfo info = today_info(m_data_dir, m_lang_name, Clock::current().date(), QLocale(), L(0, 71), L(0, 72));
+    const TodayInfo info = today_info(m_data_dir, m_lang_name, Clock::current().date(), QLocale(), L(Text::Lunar),
+                                      L(Text::TodayHasNoInfomation));
     Label4->setText(info.heading);
     Memo1->setLines(info.lines);
     no_day_info = info.no_day_info;

@@ -102,14 +102,15 @@ void TimeSync::answer_complete() {
     QString error;
     if (!m_setter->set_utc(*utc, &error)) {
         // Telling the user it worked when the system refused would leave the clock wrong unnoticed.
-        end(false, own(Own::TimeNotSet).arg(error));
+        end(false, L(Text::TimeNotSet).arg(error));
         return;
     }
-    end(true, L(0, 65) + u"\r\r"_s + L(0, 66) + u" : "_s + sync_time_text(Clock::current()));
+    end(true,
+        L(Text::TimeSettingSuccess) + u"\r\r"_s + L(Text::ComputerTime) + u" : "_s + sync_time_text(Clock::current()));
 }
 
 void TimeSync::fail(const QString& reason) {
-    end(false, L(0, 67) + u" ("_s + reason + u')');
+    end(false, L(Text::FailToConnectToInternet) + u" ("_s + reason + u')');
 }
 
 void TimeSync::end(bool ok, const QString& text) {

@@ -232,7 +232,7 @@ private:
             return false;
         }
         if (h.command != u"SEND" || !h.size_valid) {
-            Q_EMIT m_server->result_text(h.name + u' ' + L(0, 41));
+            Q_EMIT m_server->result_text(h.name + u' ' + L(Text::ReceivingFailEstimated));
             drop();
             return false;
         }
@@ -280,9 +280,9 @@ private:
             m_paced = m_received;
         });
         m_pace.start(m_server->m_pace_window_ms);
-        Q_EMIT m_server->status_text(L(0, 38));
+        Q_EMIT m_server->status_text(L(Text::FileReceivingReady));
         Q_EMIT m_server->receive_started(m_name, m_announced, m_peer);
-        Q_EMIT m_server->status_text(m_name + L(0, 37));
+        Q_EMIT m_server->status_text(m_name + L(Text::Receiving));
         return true;
     }
 
@@ -356,7 +356,7 @@ private:
         m_timer.stop();
         m_pace.stop();
         Q_EMIT m_server->status_text(QString());
-        Q_EMIT m_server->result_text(m_name + u' ' + L(0, 39));
+        Q_EMIT m_server->result_text(m_name + u' ' + L(Text::ReceivingFinish));
         Q_EMIT m_server->receive_finished(m_name, target, true, m_peer);
         deleteLater();
     }
@@ -383,7 +383,7 @@ private:
         m_file.close();
         if (!m_temp.isEmpty())
             QFile::remove(m_temp);
-        Q_EMIT m_server->result_text(m_name + u' ' + L(0, 40));
+        Q_EMIT m_server->result_text(m_name + u' ' + L(Text::ReceivingFail));
         if (!m_answered && m_socket->state() == QAbstractSocket::ConnectedState)
             m_socket->write("NO\r\n");
         Q_EMIT m_server->status_text(QString());

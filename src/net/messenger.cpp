@@ -462,7 +462,7 @@ void Messenger::broadcast_leave() {
 void Messenger::process_message(const QString& text, const QString& address) {
     ProgramState& f = m_state;
     f.new_msg_pending = true;
-    Q_EMIT status_text(L(0, 2));
+    Q_EMIT status_text(L(Text::ReceivedAMessage));
     if (!f.popup_blocked && !m_absent_on && !m_autoforward_on)
         Q_EMIT popup_requested();
     const QDateTime now = Clock::current();
@@ -492,7 +492,7 @@ void Messenger::process_message(const QString& text, const QString& address) {
     arrived.pinned = f.msg_pinned;
     Q_EMIT message_arrived(arrived);
     if (arrived.announces_file)
-        set_result(L(0, 5));
+        set_result(L(Text::WaitingForReceivingAFile));
 
     QStringList logged = lines;
     logged[0] += u'[' + address + u']';
@@ -535,7 +535,7 @@ bool Messenger::send_message(const QStringList& recipients, const QString& compo
         set_new_msg_count(0);
     m_state.new_msg_pending = false;
     set_absent_on(false);
-    Q_EMIT status_text(L(0, 50));
+    Q_EMIT status_text(L(Text::ItIsSendingMessage));
     m_send = std::make_unique<SendJob>();
     SendJob& job = *m_send;
     job.recipients = recipients;
@@ -545,8 +545,8 @@ bool Messenger::send_message(const QStringList& recipients, const QString& compo
     job.attach_name = attach_path.isEmpty() ? QString() : wire_file_name(QFileInfo(attach_path).fileName());
     Q_EMIT send_started();
     if (recipients.isEmpty()) {
-        Q_EMIT notice(L(0, 51));
-        Q_EMIT status_text(L(0, 52));
+        Q_EMIT notice(L(Text::NoRecipientIsSelected));
+        Q_EMIT status_text(L(Text::ConnectionStatus));
         QTimer::singleShot(0, this, [this] { finish_send(); });
         return true;
     }
@@ -590,7 +590,7 @@ void Messenger::send_next_recipient() {
         job.last_text = sender_line + u"\r\n"_s + job.message_text;
         job.pieces = message_pieces(sender_line, job.message_text, job.stamp, job.co_line);
         job.piece = 0;
-        Q_EMIT status_text(r + u' ' + L(0, 50));
+        Q_EMIT status_text(r + u' ' + L(Text::ItIsSendingMessage));
         Q_EMIT send_progress(r);
         QTimer::singleShot(0, this, [this] { send_next_piece(); });
         return;
@@ -624,7 +624,7 @@ void Messenger::recipient_done(bool ok) {
         job.reached_names.append(job.recipient);
         send_datagram(answer_datagram(m_identity), job.address);
     } else {
-        Q_EMIT status_text(job.recipient + u' ' + L(0, 56));
+        Q_EMIT status_text(job.recipient + u' ' + L(Text::SendingFailed));
         job.failed.append(job.recipient);
     }
     QTimer::singleShot(0, this, [this] { send_next_recipient(); });
@@ -640,7 +640,7 @@ void Messenger::finish_send() {
     if (!job->recipients.isEmpty()) {
         const int reached = int(job->reached_names.size());
         set_result(send_result_line(job->failed, reached, outcome.recipients));
-        Q_EMIT status_text(reached > 0 ? L(0, 57) : L(0, 56));
+        Q_EMIT status_text(reached > 0 ? L(Text::SendingSuccess) : L(Text::SendingFailed));
         m_last_failed_names = failed_names_text(job->failed);
         note_write(m_store->add_sent(encode_sent(job->compose, job->reached_names), m_state.Max_msg),
                    m_store->send_path());
@@ -654,7 +654,7 @@ void Messenger::finish_send() {
     outcome.result_line = m_last_result_line;
     if (!job->attach_path.isEmpty()) {
         if (job->reached_addresses.isEmpty())
-            set_result(m_last_result_line + u". [FILE]"_s + L(0, 42));
+            set_result(m_last_result_line + u". [FILE]"_s + L(Text::Fail));
         else
             outcome.file_transfer = start_file_transfer(job->attach_path, job->attach_name, job->reached_addresses);
     }
@@ -677,7 +677,7 @@ bool Messenger::start_file_transfer(const QString& path, const QString& name, co
         return false;
     QFile probe(path);
     if (!probe.open(QIODevice::ReadOnly)) {
-        Q_EMIT notice(L(0, 33));
+        Q_EMIT notice(L(Text::TheSelectedFileCanNot));
         return false;
     }
     probe.close();
@@ -687,7 +687,7 @@ bool Messenger::start_file_transfer(const QString& path, const QString& name, co
     connect(m_file_sender, &FileSender::progress, this, &Messenger::file_send_progress);
     connect(m_file_sender, &FileSender::sending_to, this, [this, addresses](int i, const QString&) {
         const QString name = m_directory.identity_at(addresses.value(i));
-        Q_EMIT status_text(L(0, 45) + name);
+        Q_EMIT status_text(L(Text::FileIsSending) + name);
     });
     connect(m_file_sender, &FileSender::finished, this, [this, addresses](const QList<int>& failed) {
         QString names;

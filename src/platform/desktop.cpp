@@ -1,6 +1,6 @@
 #include "platform/desktop.h"
 
-#include "settings/own_texts.h"
+#include "settings/text_names.h"
 
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -87,7 +87,7 @@ bool Desktop::open_path(const QString& path, QObject* context, Failed failed) {
 QString Desktop::failure_notice(const QUrl& url) {
     const QString target = url.isLocalFile() ? url.toLocalFile() : url.toDisplayString();
     // One line, whatever the target holds.
-    QString line = own(Own::CannotOpen).arg(target);
+    QString line = L(Text::CannotOpen).arg(target);
     line.replace(u'\r', u' ').replace(u'\n', u' ');
     return line;
 }

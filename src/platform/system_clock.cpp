@@ -1,6 +1,6 @@
 #include "platform/system_clock.h"
 
-#include "settings/own_texts.h"
+#include "settings/text_names.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -101,13 +101,13 @@ void Timedated::call_set_time(qlonglong usec, bool relative) {
 QString timedated_outcome_text(TimedatedOutcome outcome, const QString& detail) {
     switch (outcome) {
     case TimedatedOutcome::Set:
-        return own(Own::TimeSetBySystem);
+        return L(Text::TimeSetBySystem);
     case TimedatedOutcome::NotAuthorised:
-        return own(Own::TimeNotAuthorised);
+        return L(Text::TimeNotAuthorised);
     case TimedatedOutcome::Refused:
-        return own(Own::TimeRefused).arg(detail);
+        return L(Text::TimeRefused).arg(detail);
     case TimedatedOutcome::Unavailable:
-        return own(Own::TimeNotSet).arg(detail);
+        return L(Text::TimeNotSet).arg(detail);
     }
     return {};
 }

@@ -27,8 +27,8 @@ private Q_SLOTS:
         // Received files go to the desktop's download folder.
         QCOMPARE(s.settings.down_dir, dir.filePath(u"다운로드/chimewick/"_s));
         QVERIFY(s.korean_input);
-        QCOMPARE(cw::L(0, 1), u"한국어"_s);
-        QCOMPARE(cw::L(1, 84), u"보내기"_s);
+        QCOMPARE(cw::L(cw::Text::English), u"한국어"_s);
+        QCOMPARE(cw::L(cw::Text::MainSend), u"보내기"_s);
         // Detection lives in memory: nothing is written until the set-up window saves.
         QVERIFY(!QFileInfo::exists(dir.filePath(u"config.txt"_s)));
 
@@ -52,8 +52,8 @@ private Q_SLOTS:
         cw::StartupState s = cw::read_startup_state(dir.path(), cw::DesktopDownloads{nullptr, dir.path()});
         QCOMPARE(s.settings.lang_name, u"english"_s);
         QVERIFY(!s.korean_input);
-        QCOMPARE(cw::L(0, 1), u"English"_s);
-        QCOMPARE(cw::L(1, 84), u"Send"_s);
+        QCOMPARE(cw::L(cw::Text::English), u"English"_s);
+        QCOMPARE(cw::L(cw::Text::MainSend), u"Send"_s);
     }
 };
 

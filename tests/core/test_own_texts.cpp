@@ -17,8 +17,9 @@ using cwtest::put;
 
 namespace {
 
-QString english(cw::Own id) {
-    return QString::fromUtf8(cw::own_text_defs()[std::size_t(id)].english);
+QString english(cw::Text id) {
+    const auto first = std::size_t(cw::Text::OwnBefore) + 1;
+    return QString::fromUtf8(cw::own_text_defs()[std::size_t(id) - first].english);
 }
 
 // "%1", "%2" ... in a text, sorted: a translation must keep every one.
@@ -100,23 +101,23 @@ private Q_SLOTS:
         put(lang + u"/other.txt"_s, "[0]\r\n");
 
         QCOMPARE(load(lang, u"korean"_s), u"korean"_s);
-        QCOMPARE(cw::own(cw::Own::SetupCancel), u"취소"_s);
-        QCOMPARE(cw::own(cw::Own::SetupAutostart), english(cw::Own::SetupAutostart));
+        QCOMPARE(cw::L(cw::Text::SetupCancel), u"취소"_s);
+        QCOMPARE(cw::L(cw::Text::SetupAutostart), english(cw::Text::SetupAutostart));
         load(lang, u"other"_s);
-        QCOMPARE(cw::own(cw::Own::SetupCancel), u"Cancel"_s);
+        QCOMPARE(cw::L(cw::Text::SetupCancel), u"Cancel"_s);
         load(lang, u"korean"_s);
         load(lang, u"default"_s);
-        QCOMPARE(cw::own(cw::Own::SetupCancel), u"Cancel"_s);
+        QCOMPARE(cw::L(cw::Text::SetupCancel), u"Cancel"_s);
         load(lang, u"korean"_s);
         cw::language().read_default_language();
-        QCOMPARE(cw::own(cw::Own::SetupCancel), u"Cancel"_s);
+        QCOMPARE(cw::L(cw::Text::SetupCancel), u"Cancel"_s);
 
         // A table of the tools' own leaves the program's texts alone.
         load(lang, u"korean"_s);
         cw::LanguageTable words;
         QString name = u"other"_s;
         cw::load_language(words, name, {lang}, {u"English"_s, u"en_US"_s});
-        QCOMPARE(cw::own(cw::Own::SetupCancel), u"취소"_s);
+        QCOMPARE(cw::L(cw::Text::SetupCancel), u"취소"_s);
 
         // The file is no language of its own in the set-up window's list.
         QCOMPARE(cw::language_list({lang}), (QStringList{u"default"_s, u"korean"_s, u"other"_s}));
@@ -126,7 +127,7 @@ private Q_SLOTS:
     void firewall_help_in_both_languages() {
         for (const QString& name : {u"default"_s, u"korean"_s}) {
             load(QStringLiteral(CW_SOURCE_DATA_DIR) + u"/lang"_s, name);
-            const QString help = cw::own(cw::Own::FirewallHelp);
+            const QString help = cw::L(cw::Text::FirewallHelp);
             for (const QString& part : {u"6711-6716"_s, u"6713"_s, u"6715"_s, u"sudo ufw allow"_s, u"firewall-cmd"_s})
                 QVERIFY2(help.contains(part), qPrintable(name + u": "_s + help));
             QCOMPARE(help.contains(u"방화벽"_s), name == u"korean");

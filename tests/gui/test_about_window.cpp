@@ -66,8 +66,8 @@ private Q_SLOTS:
         cw::TForm15 w(u"korean"_s);
         QCOMPARE(w.windowTitle(), u"Chimewick II"_s);
         QCOMPARE(w.Label8->text(), u"Ver "_s + QStringLiteral(CW_VERSION));
-        QCOMPARE(w.Label6->text(), cw::L(16, 1));
-        QCOMPARE(w.Label7->text(), cw::L(16, 2));
+        QCOMPARE(w.Label6->text(), cw::L(cw::Text::AboutThisProgramIsFreeTo));
+        QCOMPARE(w.Label7->text(), cw::L(cw::Text::AboutAtHomeAndAtWork));
         QCOMPARE(w.Label13->text(), u"개발자"_s);
         QCOMPARE(w.Label5->text(), u"후원"_s);
         QCOMPARE(w.Label1->text(), cw::project_links().home_page.toString());

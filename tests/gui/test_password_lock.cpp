@@ -5,8 +5,8 @@
 #include "gui/main_window.h"
 #include "gui/password_window.h"
 #include "platform/dialogs.h"
-#include "settings/own_texts.h"
 #include "settings/password_file.h"
+#include "settings/text_names.h"
 
 #include <QAction>
 #include <QApplication>
@@ -142,7 +142,7 @@ private Q_SLOTS:
     void locking_takes_the_window_down_and_clears_the_modes() {
         QVERIFY(control<QAction>(m_form.get(), "N1")->isEnabled());
         QVERIFY(control<QAction>(m_form.get(), "N1")->isCheckable());
-        QCOMPARE(control<QAction>(m_form.get(), "N1")->text(), cw::L(1, 55));
+        QCOMPARE(control<QAction>(m_form.get(), "N1")->text(), cw::L(cw::Text::MainPasswordLock));
         // Icon mode first: the lock closes the icon window and leaves the mode.
         control<QAction>(m_form.get(), "N2")->trigger();
         QVERIFY(m_form->state().icon_mode);
@@ -233,7 +233,7 @@ private Q_SLOTS:
         // A wrong password is told; a file that cannot be checked says what to do.
         const QStringList told = cw::Dialogs::take_shown();
         if (file == u"old") {
-            QCOMPARE(told, QStringList{cw::own(cw::Own::LockUnverifiable)});
+            QCOMPARE(told, QStringList{cw::L(cw::Text::LockUnverifiable)});
             QVERIFY(told.first().contains(u"set the password again"_s));
         } else if (unlocked) {
             QCOMPARE(told, QStringList());

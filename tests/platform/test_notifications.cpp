@@ -204,7 +204,8 @@ private Q_SLOTS:
         if (notified) {
             QTRY_COMPARE(m_service->notified.size(), 1);
             QCOMPARE(m_service->notified.first().summary, locked ? u"Chimewick II"_s : u"영업:김철수"_s);
-            QCOMPARE(m_service->notified.first().body, locked ? cw::L(0, 2) : u"회의는 3시에 합니다."_s);
+            QCOMPARE(m_service->notified.first().body,
+                     locked ? cw::L(cw::Text::ReceivedAMessage) : u"회의는 3시에 합니다."_s);
         } else {
             QCOMPARE(m_service->capability_queries, 0);
             QCOMPARE(m_service->notified.size(), 0);

@@ -55,7 +55,7 @@ QString make_alarm_entry(const QString& marker, const QString& hour_field, const
 }
 
 QString alarm_notice(const AlarmEntry& entry) {
-    return u'[' + L(0, 27) + u' ' + entry.hh + u':' + entry.mm + u"] "_s + entry.memo;
+    return u'[' + L(Text::Alarm) + u' ' + entry.hh + u':' + entry.mm + u"] "_s + entry.memo;
 }
 
 QChar check_key(QChar first, QChar last, QChar key) {

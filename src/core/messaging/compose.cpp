@@ -48,7 +48,7 @@ ReplySender reply_sender(const QString& viewer_line1) {
 }
 
 QString reply_header(const QString& sender, const QString& viewer_line2) {
-    return u">("_s + L(0, 19) + u' ' + sender + u' ' + viewer_line2.mid(1);
+    return u">("_s + L(Text::Replyto) + u' ' + sender + u' ' + viewer_line2.mid(1);
 }
 
 QStringList reply_all_recipients(const QString& to_line, const QString& sender, const QString& own_identity) {
@@ -66,7 +66,7 @@ QStringList forward_quote(const QStringList& viewer) {
     if (viewer.size() <= 2)
         return {};
     QStringList lines = viewer;
-    lines[0] += L(0, 30) + u'(' + viewer[1].mid(1) + L(0, 31);
+    lines[0] += L(Text::Writings) + u'(' + viewer[1].mid(1) + L(Text::Forward);
     lines.remove(1, 2);
     if (lines.size() > 1 && attachment_name(lines[1]))
         lines.removeAt(1);

@@ -12,8 +12,8 @@ using namespace Qt::StringLiterals;
 namespace cw {
 namespace {
 
-QString heading(int entry) {
-    return u"\r\n"_s + QString(62, u'=') + u"\r\n"_s + u'●' + L(0, entry) + u"\r\n"_s;
+QString heading(Text entry) {
+    return u"\r\n"_s + QString(62, u'=') + u"\r\n"_s + u'●' + L(entry) + u"\r\n"_s;
 }
 
 bool looks_like_entry_line(QStringView line) {
@@ -25,7 +25,7 @@ bool looks_like_entry_line(QStringView line) {
         return false;
     const QStringView name = line.sliced(1);
     return name == u"Sent" || name == u"Received" || name == u"보낸 메시지" || name == u"받은 메시지" ||
-           name == L(0, 6) || name == L(0, 58);
+           name == L(Text::Received) || name == L(Text::Sent);
 }
 
 // Lines are told apart at every CR and LF, as the reader does: a lone one inside a line counts.
@@ -55,16 +55,16 @@ QString unguard_log_line(const QString& line) {
 }
 
 QByteArray received_log_entry(const QStringList& message_lines) {
-    return to_cp949(heading(6) + guarded(join_lines_crlf(message_lines)) + u"\r\n"_s);
+    return to_cp949(heading(Text::Received) + guarded(join_lines_crlf(message_lines)) + u"\r\n"_s);
 }
 
 QByteArray sent_log_entry(const QString& message_text, const QStringList& reached_names, bool file_attached) {
-    QString s = heading(58) + guarded(join_lines_crlf(split_lines(message_text))) + u"\r\n"_s;
-    s += u'*' + L(0, 59) + u'-' + L(0, 57) + u':';
+    QString s = heading(Text::Sent) + guarded(join_lines_crlf(split_lines(message_text))) + u"\r\n"_s;
+    s += u'*' + L(Text::Result) + u'-' + L(Text::SendingSuccess) + u':';
     for (const QString& name : reached_names)
         s += name + u',';
     if (reached_names.isEmpty() && file_attached)
-        s += u". [FILE "_s + L(0, 56) + u']';
+        s += u". [FILE "_s + L(Text::SendingFailed) + u']';
     return to_cp949(s);
 }
 

@@ -1,11 +1,11 @@
 #include "messaging/firewall_help.h"
 
-#include "settings/own_texts.h"
+#include "settings/text_names.h"
 
 namespace cw {
 
 QString firewall_help() {
-    return own(Own::FirewallHelp);
+    return L(Text::FirewallHelp);
 }
 
 } // namespace cw

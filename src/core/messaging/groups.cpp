@@ -1,8 +1,8 @@
 #include "messaging/groups.h"
 
 #include "settings/config_files.h"
-#include "settings/own_texts.h"
 #include "settings/paths.h"
+#include "settings/text_names.h"
 #include "text/text_file.h"
 
 #include <QDir>
@@ -83,7 +83,7 @@ bool GroupFiles::save(const QString& name, const QStringList& recipients, QStrin
     }
     QDir().mkpath(m_folder);
     if (!write_lines(path, recipients)) {
-        *error = own(Own::CannotWrite).arg(path);
+        *error = L(Text::CannotWrite).arg(path);
         return false;
     }
     QStringList list = names();
@@ -96,7 +96,7 @@ std::optional<QStringList> GroupFiles::load(const QString& name, QString* error)
     const QString path = file_of(name);
     auto lines = path.isEmpty() ? std::nullopt : read_lines(path);
     if (!lines)
-        *error = own(Own::CannotOpen).arg(path.isEmpty() ? name : path);
+        *error = L(Text::CannotOpen).arg(path.isEmpty() ? name : path);
     return lines;
 }
 

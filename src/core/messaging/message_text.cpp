@@ -14,12 +14,12 @@ QString memo_text(const QString& plain) {
 }
 
 QString co_recipients_line(const QStringList& recipients) {
-    QString line = L(0, 53) + u':';
+    QString line = L(Text::ReceivedWith) + u':';
     for (qsizetype i = 0; i < recipients.size(); ++i) {
         line += recipients[i] + u',';
         if (line.size() >= kCoRecipientsLimit) {
             const qsizetype left = recipients.size() - i - 1;
-            line += L(0, 54) + u' ' + QString::number(left) + L(0, 55) + u' ';
+            line += L(Text::And) + u' ' + QString::number(left) + L(Text::Users) + u' ';
             break;
         }
     }
@@ -48,9 +48,9 @@ QStringList prepare_received(const QString& text, const QDateTime& receive_time)
     if (lines.size() >= 5) {
         const QString& marker = lines[4];
         if (marker == kAbsentMarkerSent || marker == kAbsentMarkerEnglish)
-            lines[4] = L(0, 3);
+            lines[4] = L(Text::IAmAbsentNow);
         else if (marker == kForwardMarkerSent || marker == kForwardMarkerEnglish)
-            lines[4] = u"* "_s + L(0, 4);
+            lines[4] = u"* "_s + L(Text::AutoForwardedMemo);
     }
     if (lines.size() >= 4 && lines[3].startsWith(u"-----"))
         lines[1] = u'(' + message_stamp_closed(receive_time);

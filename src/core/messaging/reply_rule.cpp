@@ -22,13 +22,13 @@ QString automatic_reply(bool absent_on, bool autoforward_on, bool was_automatic_
         return {};
     const QString head =
         own_identity + u"\r\n"_s + message_stamp_closed(stamp_time) + u"\r\n\r\n"_s + kSeparator.toString() + u'\r';
-    const QString received = u"* "_s + L(0, 7);
+    const QString received = u"* "_s + L(Text::IReceivedYourMessage);
     if (!autoforward_on)
         return head + kAbsentMarkerSent.toString() + u"\r\n"_s + received;
     QString text = head + kForwardMarkerSent.toString() + u"\r\n"_s + received + u"\r\n\r\n"_s +
                    join_lines_crlf(split_lines(memo));
     if (absent_on)
-        text += u"\r\n"_s + L(0, 3);
+        text += u"\r\n"_s + L(Text::IAmAbsentNow);
     return text;
 }
 

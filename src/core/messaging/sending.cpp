@@ -48,27 +48,27 @@ QString failed_names_text(const QStringList& failed) {
 
 QString send_result_line(const QStringList& failed, int reached, int total) {
     if (!failed.isEmpty() && reached == 0)
-        return u"[MSG]"_s + L(0, 42) + u':' + failed_names_text(failed);
+        return u"[MSG]"_s + L(Text::Fail) + u':' + failed_names_text(failed);
     if (!failed.isEmpty())
-        return u"[MSG]"_s + L(0, 42) + u':' + failed_names_text(failed) + L(0, 44) + u':' +
-               QString::number(total - failed.size()) + L(0, 55);
+        return u"[MSG]"_s + L(Text::Fail) + u':' + failed_names_text(failed) + L(Text::Success) + u':' +
+               QString::number(total - failed.size()) + L(Text::Users);
     if (reached > 0)
-        return u"[MSG]"_s + L(0, 44);
-    return L(0, 55);
+        return u"[MSG]"_s + L(Text::Success);
+    return L(Text::Users);
 }
 
 QString file_summary_line(const QString& last_result_line, const QString& last_failed_names,
                           const QString& file_failed) {
-    const QString fail = u" [FILE]"_s + L(0, 42) + u':';
+    const QString fail = u" [FILE]"_s + L(Text::Fail) + u':';
     const bool msg_failed = !last_failed_names.isEmpty();
     const bool file_failed_any = !file_failed.isEmpty();
     if (msg_failed && file_failed_any)
-        return last_result_line + fail + last_failed_names + file_failed + u' ' + L(0, 43);
+        return last_result_line + fail + last_failed_names + file_failed + u' ' + L(Text::ExceptThemSucceeded);
     if (file_failed_any)
-        return last_result_line + fail + file_failed + u' ' + L(0, 43);
+        return last_result_line + fail + file_failed + u' ' + L(Text::ExceptThemSucceeded);
     if (!msg_failed)
-        return last_result_line + u" [FILE]"_s + L(0, 44);
-    return fail + last_failed_names + u' ' + L(0, 43);
+        return last_result_line + u" [FILE]"_s + L(Text::Success);
+    return fail + last_failed_names + u' ' + L(Text::ExceptThemSucceeded);
 }
 
 } // namespace cw

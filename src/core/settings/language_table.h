@@ -33,10 +33,6 @@ private:
 
 // The program's table.
 LanguageTable& language();
-// Shorthand for language().entry(section, index).
-inline QString L(int section, int index) {
-    return language().entry(section, index);
-}
 
 // What the desktop says about the user's language.
 struct SystemLanguage {
@@ -59,3 +55,6 @@ QString find_language_file(const QStringList& lang_dirs, const QString& name);
 QStringList language_list(const QStringList& lang_dirs);
 
 } // namespace cw
+
+// Code reads the table by name.
+#include "settings/text_names.h" // IWYU pragma: export

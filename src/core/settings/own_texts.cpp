@@ -1,4 +1,5 @@
 #include "settings/own_texts.h"
+#include "settings/language_table.h"
 
 #include <QHash>
 #include <array>
@@ -12,7 +13,7 @@ namespace cw {
 namespace {
 
 constexpr std::array kDefs{
-#define CW_OWN_DEF(name, key, english) OwnTextDef{Own::name, key, english},
+#define CW_OWN_DEF(name, key, english) OwnTextDef{key, english},
     CW_OWN_TEXTS(CW_OWN_DEF)
 #undef CW_OWN_DEF
 };
@@ -26,8 +27,11 @@ std::span<const OwnTextDef> own_text_defs() {
     return kDefs;
 }
 
-QString own(Own id) {
-    const OwnTextDef& d = kDefs[static_cast<std::size_t>(id)];
+QString L(Text id) {
+    const int n = static_cast<int>(id);
+    if (n <= static_cast<int>(Text::OwnBefore))
+        return language().entry(n / kLangEntries, n % kLangEntries);
+    const OwnTextDef& d = kDefs[static_cast<std::size_t>(n - static_cast<int>(Text::OwnBefore) - 1)];
     QString text;
     {
         std::shared_lock lock(g_lock);

@@ -60,25 +60,26 @@ namespace cw {
     X(TimeKeptByNtp, "time.kept_by_ntp",                                                                               \
       "Network time (NTP) keeps the computer time, so it was not set. Computer time minus server time: %1 s")          \
     X(TimeOwnServer, "time.own_server", "Own time server")                                                             \
-    X(NotAvailableYet, "hint.not_available", " (not available yet)")
-
-enum class Own {
-#define CW_OWN_ENUM(name, key, english) name,
-    CW_OWN_TEXTS(CW_OWN_ENUM)
-#undef CW_OWN_ENUM
-};
+    X(NotAvailableYet, "hint.not_available", " (not available yet)")                                                   \
+    X(HistoryTitle, "history.title", "Message history")                                                                \
+    X(HistorySearch, "history.search", "Search all messages")                                                          \
+    X(MainTo, "main.to", "To :")                                                                                       \
+    X(MainAllGroups, "main.all_groups", "ALL")                                                                         \
+    X(MainSearchThread, "main.search_thread", "Search thread")                                                         \
+    X(StatusAllUsers, "status.all_users", "All %1")                                                                    \
+    X(ButtonOk, "button.ok", "OK")                                                                                     \
+    X(ButtonClose, "button.close", "Close")                                                                            \
+    X(ButtonPrint, "button.print", "Print")                                                                            \
+    X(AttachChoose, "attach.choose", "Choose the file to attach")                                                      \
+    X(PrinterUnavailable, "print.unavailable", "Printer is not available")                                             \
+    X(TodayLoading, "today.loading", "Please wait for loading ......")
 
 struct OwnTextDef {
-    Own id;
     const char* key;
     const char* english;
 };
 // Every own text, in enum order.
 std::span<const OwnTextDef> own_text_defs();
-
-// The text in the program's language, English where the loaded language lacks it. Safe from any
-// thread, like the language table.
-QString own(Own id);
 
 // Replaces the own texts with those of an own-text file's lines (none: English only).
 // load_language and read_default_language call it for the program's table.
