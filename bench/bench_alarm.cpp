@@ -107,11 +107,9 @@ int main(int argc, char** argv) {
             ++core_fired;
     }));
 
-    cw::MockClock clock(QDateTime(QDate(2024, 3, 15), QTime(0, 0)));
-    cw::Clock::install(&clock);
-    const Stats window_stats = stats(day_of_ticks(
-        [&](const QString& marker, int h, int m, int s, const QDate&) { window.alarm_check(marker, h, m, s); }));
-    cw::Clock::install(nullptr);
+    const Stats window_stats = stats(day_of_ticks([&](const QString& marker, int h, int m, int s, const QDate& d) {
+        window.alarm_check(QDateTime(d, QTime(h % 12 + (marker == u"PM" ? 12 : 0), m, s)));
+    }));
 
     std::printf("alarm check, %d entries, 86400 ticks each\n", n);
     report("list box texts only (baseline)", copy, copy.mean_us);

@@ -194,7 +194,7 @@ int run_gui(const Options& options) {
                                  follow_language_for_qt(now.lang_name);
                          });
         form = std::make_unique<TForm1>();
-        form->leave_network = [&copy] { copy.shut_down(); };
+        QObject::connect(form.get(), &TForm1::leaveRequested, &copy, [&copy] { copy.shut_down(); });
         QObject::connect(form.get(), &TForm1::exitRequested, &copy, quit);
         // The listeners come up with the window, before its creation routine.
         m.start();

@@ -9,6 +9,7 @@
 #include "settings/language_table.h"
 #include "settings/own_texts.h"
 #include "settings/paths.h"
+#include "text/timestamp.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -425,9 +426,12 @@ void TForm2::cancel_and_close() {
     reject();
 }
 
-void TForm2::alarm_check(const QString& am_pm, int h, int m, int s) {
-    Q_UNUSED(s); // any second of the minute will do; the check remembers what already rang
-    const std::optional<AlarmFire> fire = m_check.check(entries(), am_pm, h, m, Clock::current().date());
+void TForm2::alarm_check(const QDateTime& now) {
+    // Any second of the minute will do; the check remembers what already rang. The entries keep
+    // the half day and a 12-hour clock.
+    const QTime t = now.time();
+    const int hour12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
+    const std::optional<AlarmFire> fire = m_check.check(entries(), am_pm(t), hour12, t.minute(), now.date());
     if (!fire)
         return;
     if (alarm_loop != kAlarmMute) {
@@ -490,7 +494,7 @@ void TForm2::end_sync(bool ok, const QString& text) {
 
 void plug_alarm_window(TForm1& form, TForm2& alarms) {
     alarms.show_message = [&form](const QString& text) { form.show_message(text); };
-    form.alarm_check = [&alarms](const QString& am_pm, int h, int m, int s) { alarms.alarm_check(am_pm, h, m, s); };
+    QObject::connect(&form, &TForm1::ticked, &alarms, &TForm2::alarm_check);
     form.BitBtn14->setEnabled(true);
     form.BitBtn14->setToolTip(L(Text::MainAlarm).toHtmlEscaped());
     QObject::connect(form.BitBtn14, &QToolButton::clicked, &alarms, [&alarms] {

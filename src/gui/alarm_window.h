@@ -44,7 +44,7 @@ public:
 
     // The tick's alarm check: the half day ("AM"/"PM"), hour 1..12, minute and second of its clock
     // reading. Rings and shows the notice of at most one due entry.
-    void alarm_check(const QString& am_pm, int h, int m, int s);
+    void alarm_check(const QDateTime& now);
 
     void add_entry();        // "+" and Enter in the memo field
     void delete_selected();  // "X"

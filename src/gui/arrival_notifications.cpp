@@ -16,11 +16,16 @@ ArrivalNotifications::ArrivalNotifications(TForm1* window, Messenger* messenger,
                                            DesktopNotifier* notifier)
     : QObject(window), m_window(window), m_messenger(messenger),
       m_notifier(notifier ? notifier : new DesktopNotifier(this)), m_mode(mode) {
-    m_window->arrival_pops_up = [this] { return arrival_pops_up(m_mode); };
+    m_window->set_arrival_pops_up(arrival_pops_up(m_mode));
     connect(messenger, &Messenger::message_arrived, this, &ArrivalNotifications::on_arrived);
     connect(m_notifier, &DesktopNotifier::activated, m_window, &TForm1::pop_up);
     connect(messenger, &Messenger::search_settled, this, &ArrivalNotifications::on_first_search_settled,
             Qt::SingleShotConnection);
+}
+
+void ArrivalNotifications::set_mode(ArrivalNotice mode) {
+    m_mode = mode;
+    m_window->set_arrival_pops_up(arrival_pops_up(mode));
 }
 
 void ArrivalNotifications::on_first_search_settled(bool answered) {

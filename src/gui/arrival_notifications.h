@@ -20,7 +20,7 @@ public:
     // notifier: null for the session bus's notification service.
     ArrivalNotifications(TForm1* window, Messenger* messenger, ArrivalNotice mode, DesktopNotifier* notifier = nullptr);
 
-    void set_mode(ArrivalNotice mode) { m_mode = mode; }
+    void set_mode(ArrivalNotice mode);
     ArrivalNotice mode() const { return m_mode; }
     DesktopNotifier* notifier() const { return m_notifier; }
 

@@ -69,16 +69,10 @@ void Diary::create_calendar() {
 void Diary::attach() {
     m_form.BitBtn13->setEnabled(true);
     connect(m_form.BitBtn13, &QToolButton::clicked, this, &Diary::open_calendar);
-    m_form.midnight_refresh = [this] { midnight_refresh(); };
-    // The first tick asks once whether the today window stays, at the point where it decides the
-    // start-up option; that is where the window goes or gets its Close button.
-    m_form.today_window_open = [this] {
-        if (!m_first_tick_seen) {
-            m_first_tick_seen = true;
-            first_tick_today();
-        }
-        return today() != nullptr;
-    };
+    connect(&m_form, &TForm1::midnightPassed, this, &Diary::midnight_refresh);
+    // The first tick decides the start-up option once; that is where the today window goes or
+    // gets its Close button.
+    connect(&m_form, &TForm1::startupDecisionDue, this, &Diary::first_tick_today, Qt::SingleShotConnection);
 }
 
 void Diary::open_calendar() {

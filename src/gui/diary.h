@@ -49,7 +49,6 @@ private:
     TForm1& m_form;
     QString m_data_dir;
     QString m_lang_name;
-    bool m_first_tick_seen = false;
     std::unique_ptr<TForm6> m_form6;
     std::unique_ptr<TForm7> m_form7;
     std::unique_ptr<TForm8> m_form8;

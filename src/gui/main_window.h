@@ -8,6 +8,7 @@
 #include "settings/config_files.h"
 #include "settings/settings.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -179,8 +180,7 @@ public:
     void add_selected_users(bool skip_own, bool blank_result);
     void refresh_recipient_count();
     QString address_of(const QString& identity) const;
-    QString local_address;                                      // the machine's own IPv4 address
-    std::function<QString(const QString&)> internet_address_of; // "@name" -> address (send-to-IP lists)
+    QString local_address; // the machine's own IPv4 address
 
     // ---- Life cycle ----
     void push_down();
@@ -201,15 +201,11 @@ public:
 
     // The tick; public so tests can run it at a set time.
     void Timer1Timer();
-    // Plug-in points of later windows, run by every tick.
-    std::function<void(const QString& am_pm, int h, int m, int s)> alarm_check;
-    std::function<void()> midnight_refresh;
-    // The first tick's network step; given the local address (empty: no network).
-    std::function<void()> search_network;
-    std::function<void()> leave_network; // the leave datagram and listeners down
-    std::function<bool()> today_window_open;
-    std::function<QString()> attachment_path; // the attached file, empty when none
-    std::function<bool()> arrival_pops_up;    // false: an arrival announces itself without the pop-up
+    // The today window is on screen (start-up and the tray leave it alone then).
+    bool today_window_open() const { return !Form14.isNull(); }
+    QString attachment_path() const; // the attached file, empty when none
+    // False: an arrival announces itself without the pop-up (the arrival notice mode's say).
+    void set_arrival_pops_up(bool on) { m_arrival_pops_up = on; }
 
     GlobalHotkey* hotkeys() const { return m_hotkey; }
     void register_hotkey();
@@ -267,6 +263,17 @@ public:
 Q_SIGNALS:
     void newMessageRequested();
     void exitRequested();
+    // Every tick, with the clock's reading.
+    void ticked(const QDateTime& now);
+    // The date changed since the last tick.
+    void midnightPassed();
+    // The first tick is about to apply the start-up option: whoever owns the today window
+    // decides now whether it stays.
+    void startupDecisionDue();
+    // The user or the first tick asks for a search of the networks.
+    void searchRequested();
+    // The program is leaving: the leave datagram and the listeners down.
+    void leaveRequested();
     // Settings the window edits itself (the map icon's home address, the attach window's download
     // folder), for the settings' owner to keep.
     void homeChanged(const QString& home);
@@ -386,6 +393,7 @@ private:
     bool m_laid_out = false;            // shown once: the splitters hold real sizes
     std::optional<Settings> m_settings; // the settings the window wears
     bool m_exiting = false;
+    bool m_arrival_pops_up = true;
     LockGuard* m_lock = nullptr;
 };
 

@@ -238,9 +238,10 @@ void TForm1::ensure_compose_windows() {
         Q_EMIT downDirChosen(dir);
     });
     Form11 = new TForm11(this);
-    if (!attachment_path) {
-        attachment_path = [this] { return Form10->attach_name().isEmpty() ? QString() : Form10->filedir; };
-    }
+}
+
+QString TForm1::attachment_path() const {
+    return !Form10 || Form10->attach_name().isEmpty() ? QString() : Form10->filedir;
 }
 
 void TForm1::attach_compose(Messenger* m) {

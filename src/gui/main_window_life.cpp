@@ -75,7 +75,7 @@ void TForm1::on_hotkey() {
 }
 
 void TForm1::on_tray_click() {
-    if (today_window_open && today_window_open())
+    if (today_window_open())
         return;
     if (!state().pw_locked && WindowPresence::is_up(this))
         push_down();
@@ -150,8 +150,7 @@ void TForm1::exit_program() {
     m_exiting = true;
     Timer1->stop();
     m_hotkey->unregister();
-    if (leave_network)
-        leave_network();
+    Q_EMIT leaveRequested();
     CoolTrayIcon1->hide();
     Form13->hide();
     Q_EMIT exitRequested();

@@ -34,8 +34,7 @@ void TForm1::attach_messenger(Messenger* m) {
     set_state(&m->state());
     attach_store(&m->store());
     local_address = m->own_address();
-    internet_address_of = [m](const QString& name) { return m->ip_names().address_of(name); };
-    search_network = [m] { m->search_network(); };
+    connect(this, &TForm1::searchRequested, m, &Messenger::search_network);
     connect_messenger_views(m);
     connect_messenger_activity(m);
     connect(BitBtn8, &QToolButton::clicked, m, &Messenger::search_network);
@@ -52,11 +51,11 @@ void TForm1::connect_messenger_views(Messenger* m) {
     connect(m, &Messenger::result_text_changed, m_status, &StatusPanel::show_result);
     connect(m, &Messenger::notice, this, [this](const QString& t) { show_message(t); });
     connect(m, &Messenger::popup_requested, this, [this] {
-        if (!arrival_pops_up || arrival_pops_up())
+        if (m_arrival_pops_up)
             pop_up_quietly();
     });
     connect(m, &Messenger::foreground_requested, this, [this] {
-        if (arrival_pops_up && !arrival_pops_up())
+        if (!m_arrival_pops_up)
             return;
         if (!Dialogs::dialog_open() && isVisible())
             raise();
@@ -178,7 +177,7 @@ void TForm1::send_action() {
     QStringList recipients;
     for (int i = 0; i < ListBox2->count(); ++i)
         recipients << ListBox2->item(i)->text();
-    const QString attachment = attachment_path ? attachment_path() : QString();
+    const QString attachment = attachment_path();
     // Ctrl+S in an empty box is more often a slip than a message; a file alone needs no text.
     if (!recipients.isEmpty() && attachment.isEmpty() && Memo2->toPlainText().trimmed().isEmpty() &&
         !Dialogs::ask_yes_no(this, L(Text::SendEmpty)))

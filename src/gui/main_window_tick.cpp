@@ -27,16 +27,16 @@ void TForm1::first_tick() {
     if (local_address.isEmpty()) {
         Timer1->stop();
         Dialogs::inform(this, L(Text::NetworkIsNotAvailable) + u'\r' + L(Text::ConnectLanAndObtainIp));
-    } else if (search_network) {
-        search_network();
+    } else {
+        Q_EMIT searchRequested();
     }
     m_status->transfer_finished();
     f.first_tick = false;
     // The icon shows before the window goes down, or there would be nowhere for it to go.
     if (QSystemTrayIcon::isSystemTrayAvailable())
         CoolTrayIcon1->show();
-    const bool today_open = today_window_open && today_window_open();
-    apply_startup_option(m_start_shown ? StartupAction::stay : startup_action(startup, today_open));
+    Q_EMIT startupDecisionDue();
+    apply_startup_option(m_start_shown ? StartupAction::stay : startup_action(startup, today_window_open()));
     register_hotkey();
     if (on_noclr == 1) {
         f.no_clear_on = true;
@@ -100,19 +100,13 @@ void TForm1::Timer1Timer() {
     free_closed_windows();
 
     const QDateTime now = Clock::current();
-    const QString marker = am_pm(now.time());
-    const QString word = marker == u"AM" ? L(Text::Am) : L(Text::Pm);
-    const QString time = clock_time(now.time());
-    m_status->show_clock(clock_date(now.date()) + u' ' + word + time);
-    const int hour = time.left(2).toInt();
-    const int minute = time.mid(3, 2).toInt();
-    const int second = time.mid(6, 2).toInt();
+    const QString word = now.time().hour() < 12 ? L(Text::Am) : L(Text::Pm);
+    m_status->show_clock(clock_date(now.date()) + u' ' + word + clock_time(now.time()));
 
-    blink(second);
-    if (alarm_check)
-        alarm_check(marker, hour, minute, second);
-    if (m_midnight.due(now) && midnight_refresh)
-        midnight_refresh();
+    blink(now.time().second());
+    Q_EMIT ticked(now);
+    if (m_midnight.due(now))
+        Q_EMIT midnightPassed();
 }
 
 } // namespace cw

@@ -146,7 +146,7 @@ void TForm1::remove_recipients(bool selected_only, bool clear_result_first) {
 
 QString TForm1::address_of(const QString& identity) const {
     if (identity.startsWith(u'@'))
-        return internet_address_of ? internet_address_of(identity) : QString();
+        return m_messenger ? m_messenger->ip_names().address_of(identity) : QString();
     if (identity == m_identity)
         return local_address;
     if (m_messenger) {
@@ -287,10 +287,7 @@ void TForm1::connect_diagnostics() {
         write_lines(u"listname.txt"_s, items_of(ListBox3));
         write_lines(u"listip.txt"_s, items_of(ListBox6));
     });
-    connect(Button2, &QPushButton::clicked, this, [this] {
-        if (search_network)
-            search_network();
-    });
+    connect(Button2, &QPushButton::clicked, this, [this] { Q_EMIT searchRequested(); });
 }
 
 } // namespace cw

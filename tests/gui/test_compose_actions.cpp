@@ -292,7 +292,7 @@ private Q_SLOTS:
         QVERIFY(!control<QFrame>(m_form.get(), "Panel10")->isHidden());
         control<QToolButton>(m_form.get(), "BitBtn46")->click();
         QVERIFY(control<QFrame>(m_form.get(), "Panel10")->isHidden());
-        QVERIFY(!m_form->attachment_path || m_form->attachment_path().isEmpty());
+        QVERIFY(m_form->attachment_path().isEmpty());
     }
 
     void attach_window_from_the_button() {

@@ -372,8 +372,7 @@ private Q_SLOTS:
 
     void close_box_only_minimises() {
         QSignalSpy exit(m_form.get(), &TForm1::exitRequested);
-        bool left = false;
-        m_form->leave_network = [&] { left = true; };
+        QSignalSpy left(m_form.get(), &TForm1::leaveRequested);
         m_form->show();
         m_form->close();
         QVERIFY(!m_form->isVisible() || m_form->isMinimized());
@@ -382,18 +381,16 @@ private Q_SLOTS:
         QVERIFY(m_form->isVisible());
         control<QAction>(m_form.get(), "close1")->trigger();
         QCOMPARE(exit.size(), 1);
-        QVERIFY(left);
+        QCOMPARE(left.size(), 1);
     }
 
     void tick_clock_midnight_and_noon() {
         cw::MockClock clock(QDateTime(QDate(2026, 12, 13), QTime(0, 0, 0)));
         cw::Clock::install(&clock);
         int midnights = 0;
-        QStringList alarms;
-        m_form->midnight_refresh = [&] { ++midnights; };
-        m_form->alarm_check = [&](const QString& ap, int h, int m, int s) {
-            alarms << u"%1 %2:%3:%4"_s.arg(ap).arg(h).arg(m).arg(s);
-        };
+        QList<QDateTime> ticks;
+        connect(m_form.get(), &TForm1::midnightPassed, this, [&] { ++midnights; });
+        connect(m_form.get(), &TForm1::ticked, this, [&](const QDateTime& now) { ticks << now; });
         m_form->state().first_tick = false;
         m_form->Timer1Timer();
         QCOMPARE(control<cw::StatusPanels>(m_form.get(), "StatusBar1")->panelText(2), u"12/13(Sun) AM12:00:00"_s);
@@ -402,7 +399,8 @@ private Q_SLOTS:
         m_form->Timer1Timer();
         QCOMPARE(control<cw::StatusPanels>(m_form.get(), "StatusBar1")->panelText(2), u"12/13(Sun) PM12:00:00"_s);
         QCOMPARE(midnights, 1);
-        QCOMPARE(alarms, (QStringList{u"AM 12:0:0"_s, u"PM 12:0:0"_s}));
+        QCOMPARE(ticks, (QList<QDateTime>{QDateTime(QDate(2026, 12, 13), QTime(0, 0)),
+                                          QDateTime(QDate(2026, 12, 13), QTime(12, 0))}));
         // A tick that misses second 0 of the next midnight still greets the new day, once.
         clock.set(QDateTime(QDate(2026, 12, 13), QTime(23, 59, 57)));
         m_form->Timer1Timer();
@@ -435,13 +433,12 @@ private Q_SLOTS:
     }
 
     void first_tick_without_network_stops_the_clock() {
-        bool searched = false;
-        m_form->search_network = [&] { searched = true; };
+        QSignalSpy searched(m_form.get(), &TForm1::searchRequested);
         m_form->no_wmtest = 1;
         m_form->startup = 3;
         control<QTimer>(m_form.get(), "Timer1")->start();
         m_form->Timer1Timer();
-        QVERIFY(!searched);
+        QCOMPARE(searched.size(), 0);
         QVERIFY(!control<QTimer>(m_form.get(), "Timer1")->isActive());
         QCOMPARE(
             cw::Dialogs::take_shown(),
@@ -450,13 +447,12 @@ private Q_SLOTS:
     }
 
     void first_tick_with_network_searches_and_reports_hotkey() {
-        bool searched = false;
-        m_form->search_network = [&] { searched = true; };
+        QSignalSpy searched(m_form.get(), &TForm1::searchRequested);
         m_form->local_address = u"127.0.9.2"_s;
         m_form->hotkey = 2;
         m_form->startup = 3;
         m_form->Timer1Timer();
-        QVERIFY(searched);
+        QCOMPARE(searched.size(), 1);
         // Offscreen there is no desktop to grab keys from: the fixed message, and the program runs on.
         QCOMPARE(cw::Dialogs::take_shown(), QStringList{u"Unable to assign F9 as hotkey."_s});
     }

@@ -112,7 +112,6 @@ private Q_SLOTS:
         m_form->startup = startup;
         m_form->no_wmtest = 1;
         m_form->local_address = u"127.0.90.2"_s;
-        m_form->search_network = [] {};
         m_form->show();
         m_form->Timer1Timer();
         // The tray icon shows first, so the window can go into it rather than stay on the taskbar.
