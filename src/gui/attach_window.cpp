@@ -34,6 +34,32 @@ TForm10::TForm10(const QString& data_dir, QWidget* owner) : QDialog(owner) {
     PageControl1->addTab(TabSheet1, QString());
     PageControl1->addTab(TabSheet2, QString());
 
+    build_pages();
+
+    BitBtn2 = new QPushButton(L(Text::ButtonOk), this);
+    BitBtn2->setObjectName(u"BitBtn2"_s);
+    BitBtn2->setDefault(true);
+    BitBtn3 = new QPushButton(L(Text::SetupCancel), this);
+    BitBtn3->setObjectName(u"BitBtn3"_s);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(BitBtn2);
+    buttons->addWidget(BitBtn3);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl1, 1);
+    layout->addLayout(buttons);
+    resize(340, 170);
+    dress();
+
+    choose_file = [this] { return QFileDialog::getOpenFileName(this, L(Text::AttachChoose), QDir::homePath()); };
+    choose_folder = [this] {
+        return QFileDialog::getExistingDirectory(this, L(Text::SelectDownloadFolderForAttached), QDir::homePath());
+    };
+    connect_controls();
+}
+
+// The file page (name box, pick, clear) and the download folder page.
+void TForm10::build_pages() {
     Label1 = new QLabel(TabSheet1);
     Label1->setObjectName(u"Label1"_s);
     Label1->setTextFormat(Qt::PlainText);
@@ -68,27 +94,9 @@ TForm10::TForm10(const QString& data_dir, QWidget* owner) : QDialog(owner) {
     page2->addWidget(Edit2);
     page2->addLayout(folder_buttons);
     page2->addStretch(1);
+}
 
-    BitBtn2 = new QPushButton(L(Text::ButtonOk), this);
-    BitBtn2->setObjectName(u"BitBtn2"_s);
-    BitBtn2->setDefault(true);
-    BitBtn3 = new QPushButton(L(Text::SetupCancel), this);
-    BitBtn3->setObjectName(u"BitBtn3"_s);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtn2);
-    buttons->addWidget(BitBtn3);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl1, 1);
-    layout->addLayout(buttons);
-    resize(340, 170);
-    dress();
-
-    choose_file = [this] { return QFileDialog::getOpenFileName(this, L(Text::AttachChoose), QDir::homePath()); };
-    choose_folder = [this] {
-        return QFileDialog::getExistingDirectory(this, L(Text::SelectDownloadFolderForAttached), QDir::homePath());
-    };
-
+void TForm10::connect_controls() {
     connect(SpeedButton1, &QToolButton::clicked, this, [this] {
         QString path;
         {

@@ -45,6 +45,10 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* e) override;
+
+private:
+    void build_pages();
+    void connect_controls();
 };
 
 } // namespace cw

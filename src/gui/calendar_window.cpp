@@ -150,7 +150,13 @@ void TForm6::build_controls() {
     SpeedButton3->setIcon(QIcon::fromTheme(u"document-print"_s));
     if (SpeedButton3->icon().isNull())
         SpeedButton3->setText(L(Text::ButtonPrint));
+    build_grid();
+    build_converter();
+    connect_controls();
+}
 
+// The month: a header of weekday names over the day cells (button, memorial name, memo).
+void TForm6::build_grid() {
     Panel1 = new QFrame(this);
     Panel1->setObjectName(u"Panel1"_s);
     Panel1->setAutoFillBackground(true);
@@ -210,7 +216,10 @@ void TForm6::build_controls() {
         m->viewport()->installEventFilter(this);
         MemoBox[i] = m;
     }
+}
 
+// The solar and lunar date converter, Save and Cancel.
+void TForm6::build_converter() {
     Panel2 = new QFrame(this);
     Panel2->setObjectName(u"Panel2"_s);
     Panel2->setFrameShape(QFrame::StyledPanel);
@@ -238,7 +247,9 @@ void TForm6::build_controls() {
     NoteLabel = plain_label(u"NoteLabel"_s, QString(), this);
     NoteLabel->setStyleSheet(u"color: #c00000;"_s);
     NoteLabel->setWordWrap(true);
+}
 
+void TForm6::connect_controls() {
     connect(Edit38, &QLineEdit::textChanged, this, &TForm6::year_changed);
     connect(Edit39, &QLineEdit::textChanged, this, &TForm6::month_changed);
     connect(UpDown1, &UpDown::changing, this, &TForm6::before_step);

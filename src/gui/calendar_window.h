@@ -103,6 +103,9 @@ protected:
 private:
     void fit_month_caption();
     void build_controls();
+    void build_grid();
+    void build_converter();
+    void connect_controls();
     void place(bool compact);
     void show_grid();
     void show_cell_memo(int k);

@@ -60,7 +60,7 @@ public:
 
     int count(const QModelIndex& index) const {
         const QString entry = index.data(Qt::DisplayRole).toString();
-        return m_unread.count(identity_of_entry(entry, m_form.ComboBox1->currentText()));
+        return m_unread.count(identity_of_entry(entry, m_form.chosen_group()));
     }
 
 private:

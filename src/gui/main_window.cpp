@@ -576,6 +576,23 @@ void TForm1::set_tray_icon(bool alternate) {
 }
 
 void TForm1::apply_language() {
+    dress_hints();
+    dress_menus();
+    ToLabel->setText(L(Text::MainTo));
+    Button2->setText(L(Text::MainSearchThread));
+    if (ComboBox1->count() > 0)
+        ComboBox1->setItemText(0, L(Text::MainAllGroups));
+    m_status->dress();
+    BitBtn36->setToolTip(L(Text::OnAbsent));
+    BitBtn37->setToolTip(L(Text::OnAutoForward));
+    dress_compose();
+    m_lock->apply_language();
+    // The pictures depend on the language too; before the first tick the tick puts them on.
+    if (Skin && !state().first_tick)
+        skin_buttons();
+}
+
+void TForm1::dress_hints() {
     const struct {
         QWidget* w;
         Text text;
@@ -641,55 +658,48 @@ void TForm1::apply_language() {
             hint += L(Text::NotAvailableYet);
         h.w->setToolTip(hint.toHtmlEscaped());
     }
-    QAction* const actions[] = {N1,     N10,       N2,        close1,        OpenExplorer2, OpenAttachent1,
-                                Print2, N16,       Copy2,     SelectAll2,    SelectAll3,    N12,
-                                N13,    ip1,       N15,       Openexplorer1, Print1,        N17,
-                                Copy1,  Paste1,    Cut1,      Delete1,       SelectAll1,    Undo1,
-                                MyMsg1, Reply1,    ReplyAll1, Forward1,      UploadFile1,   Send1,
-                                New1,   EnterSend1};
-    const Text texts[] = {Text::MainPasswordLock,
-                          Text::MainNopopupOnReceiving,
-                          Text::MainIconWindow,
-                          Text::MainExit,
-                          Text::MainOpenExplorer,
-                          Text::MainOpenAttachment,
-                          Text::MainPrint,
-                          Text::MainSaveListboxesMainWidth,
-                          Text::MainCopy,
-                          Text::MainSelectAll,
-                          Text::MainAllRecepients,
-                          Text::MainSelectedRecepients,
-                          Text::MainSaveListboxesMainWidth_1_67,
-                          Text::MainIp,
-                          Text::MainSpecialCharactersTable_1_69,
-                          Text::MainOpenExplorer_1_70,
-                          Text::MainPrint_1_71,
-                          Text::MainSaveListboxesMainWidth_1_72,
-                          Text::MainCopy_1_73,
-                          Text::MainPaste,
-                          Text::MainCut,
-                          Text::MainDelete,
-                          Text::MainSelectAll_1_77,
-                          Text::MainUndo,
-                          Text::MainMyMsg,
-                          Text::MainReply,
-                          Text::MainReplyAll,
-                          Text::MainForward,
-                          Text::MainUploadFile,
-                          Text::MainSend,
-                          Text::MainNew,
-                          Text::MainEnterSend};
-    static_assert(std::size(texts) == std::size(actions));
-    for (std::size_t i = 0; i < std::size(actions); ++i)
-        actions[i]->setText(L(texts[i]));
-    m_status->dress();
-    BitBtn36->setToolTip(L(Text::OnAbsent));
-    BitBtn37->setToolTip(L(Text::OnAutoForward));
-    dress_compose();
-    m_lock->apply_language();
-    // The pictures depend on the language too; before the first tick the tick puts them on.
-    if (Skin && !state().first_tick)
-        skin_buttons();
+}
+
+void TForm1::dress_menus() {
+    const struct {
+        QAction* action;
+        Text text;
+    } items[] = {
+        {N1, Text::MainPasswordLock},
+        {N10, Text::MainNopopupOnReceiving},
+        {N2, Text::MainIconWindow},
+        {close1, Text::MainExit},
+        {OpenExplorer2, Text::MainOpenExplorer},
+        {OpenAttachent1, Text::MainOpenAttachment},
+        {Print2, Text::MainPrint},
+        {N16, Text::MainSaveListboxesMainWidth},
+        {Copy2, Text::MainCopy},
+        {SelectAll2, Text::MainSelectAll},
+        {SelectAll3, Text::MainAllRecepients},
+        {N12, Text::MainSelectedRecepients},
+        {N13, Text::MainSaveListboxesMainWidth_1_67},
+        {ip1, Text::MainIp},
+        {N15, Text::MainSpecialCharactersTable_1_69},
+        {Openexplorer1, Text::MainOpenExplorer_1_70},
+        {Print1, Text::MainPrint_1_71},
+        {N17, Text::MainSaveListboxesMainWidth_1_72},
+        {Copy1, Text::MainCopy_1_73},
+        {Paste1, Text::MainPaste},
+        {Cut1, Text::MainCut},
+        {Delete1, Text::MainDelete},
+        {SelectAll1, Text::MainSelectAll_1_77},
+        {Undo1, Text::MainUndo},
+        {MyMsg1, Text::MainMyMsg},
+        {Reply1, Text::MainReply},
+        {ReplyAll1, Text::MainReplyAll},
+        {Forward1, Text::MainForward},
+        {UploadFile1, Text::MainUploadFile},
+        {Send1, Text::MainSend},
+        {New1, Text::MainNew},
+        {EnterSend1, Text::MainEnterSend},
+    };
+    for (const auto& x : items)
+        x.action->setText(L(x.text));
 }
 
 void TForm1::dress_colors(const ColorSettings& c) {

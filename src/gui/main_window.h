@@ -306,6 +306,8 @@ private:
     QToolButton* std_button(const char* name, QStyle::StandardPixmap sp, QWidget* parent);
     QToolButton* icon_button(const char* name, const char* icon, QStyle::StandardPixmap sp, QWidget* parent);
     void mark_unbuilt();
+    void dress_hints(); // tool tips from the language table
+    void dress_menus();
     void set_tray_icon(bool alternate);
     static QIcon tray_picture(bool alternate); // the bell, or the bell with a message waiting
     // Layout (main_window_layout.cpp)
