@@ -2,8 +2,8 @@
 
 #include "gui/history_window.h"
 #include "gui/main_window.h"
+#include "gui/user_panel.h"
 #include "history/unread_counts.h"
-#include "messaging/groups.h"
 #include "messaging/message_store.h"
 #include "messaging/message_text.h"
 #include "net/messenger.h"
@@ -11,62 +11,14 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QEvent>
-#include <QListWidget>
 #include <QMenu>
-#include <QPainter>
-#include <QStyledItemDelegate>
 #include <QSystemTrayIcon>
 
 using namespace Qt::StringLiterals;
 
 namespace cw {
 namespace {
-
-// Draws the user list's items as before, with the number of unread messages on the right. The
-// items' own texts stay as they are: other code and peers' tests look them up by text.
-class UnreadDelegate : public QStyledItemDelegate {
-public:
-    UnreadDelegate(TForm1& form, UnreadCounts& unread, QObject* parent)
-        : QStyledItemDelegate(parent), m_form(form), m_unread(unread) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const int n = count(index);
-        if (n <= 0) {
-            QStyledItemDelegate::paint(painter, option, index);
-            return;
-        }
-        const QString badge = u" %1 "_s.arg(n);
-        QFont f = option.font;
-        f.setBold(true);
-        const QFontMetrics fm(f);
-        QRect r = option.rect.adjusted(0, 1, -2, -1);
-        r.setLeft(r.right() - fm.horizontalAdvance(badge));
-        // The name ends (elided) before the badge instead of running under it.
-        QStyleOptionViewItem named = option;
-        named.rect.setRight(r.left() - 1);
-        QStyledItemDelegate::paint(painter, named, index);
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setBrush(QColor(210, 30, 30));
-        painter->setPen(Qt::NoPen);
-        painter->drawRoundedRect(r, 6, 6);
-        painter->setPen(Qt::white);
-        painter->setFont(f);
-        painter->drawText(r, Qt::AlignCenter, badge);
-        painter->restore();
-    }
-
-    int count(const QModelIndex& index) const {
-        const QString entry = index.data(Qt::DisplayRole).toString();
-        return m_unread.count(identity_of_entry(entry, m_form.chosen_group()));
-    }
-
-private:
-    TForm1& m_form;
-    UnreadCounts& m_unread;
-};
 
 QString window_text() {
     return L(Text::HistoryTitle);
@@ -84,12 +36,8 @@ HistoryLink::HistoryLink(TForm1& form, Messenger* messenger)
                 m_unread->clear(m.lines.value(0));
         });
     }
-    auto* delegate = new UnreadDelegate(form, *m_unread, form.ListBox9);
-    form.ListBox9->setItemDelegate(delegate);
-    connect(m_unread, &UnreadCounts::changed, this, [this] {
-        m_form.ListBox9->viewport()->update();
-        update_tray_tip();
-    });
+    form.users()->show_unread(m_unread);
+    connect(m_unread, &UnreadCounts::changed, this, &HistoryLink::update_tray_tip);
 
     m_action = new QAction(window_text() + u"..."_s, &form);
     m_action->setObjectName(u"History1"_s);

@@ -10,6 +10,7 @@
 #include "gui/lock_guard.h"
 #include "gui/notice_window.h"
 #include "gui/status_panel.h"
+#include "gui/user_panel.h"
 #include "messaging/groups.h"
 #include "messaging/message_text.h"
 #include "net/messenger.h"
@@ -47,27 +48,6 @@ namespace cw {
 namespace {
 
 constexpr int kButton = 21;
-
-QColor from_tcolor(qint64 c) {
-    // Platform colour numbers are 0x00BBGGRR; negative ones name system colours, which keep the design look.
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
-
-void set_colors(QWidget* w, const std::optional<qint64>& bg, const std::optional<qint64>& fg) {
-    QPalette p = w->palette();
-    if (bg && *bg >= 0) {
-        p.setColor(QPalette::Base, from_tcolor(*bg));
-        p.setColor(QPalette::Window, from_tcolor(*bg));
-        p.setColor(QPalette::Button, from_tcolor(*bg));
-    }
-    if (fg && *fg >= 0) {
-        p.setColor(QPalette::Text, from_tcolor(*fg));
-        p.setColor(QPalette::WindowText, from_tcolor(*fg));
-        p.setColor(QPalette::ButtonText, from_tcolor(*fg));
-    }
-    w->setPalette(p);
-    w->setAutoFillBackground(bg.has_value());
-}
 
 QFrame* panel(const char* name, QWidget* parent) {
     auto* f = new QFrame(parent);
@@ -115,8 +95,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOn
     m_view_refresh = new QTimer(this);
     m_view_refresh->setSingleShot(true);
     m_view_refresh->setInterval(100);
-    ComboBox1->addItem(L(Text::MainAllGroups));
-    ComboBox1->setCurrentIndex(0);
     wear_skin();
     mark_unbuilt();
     apply_language();
@@ -193,31 +171,11 @@ void TForm1::build_user_panel() {
     UpperSplit->setObjectName(u"UpperSplit"_s);
     UpperSplit->setChildrenCollapsible(false);
     UpperSplit->setHandleWidth(3);
-    Panel2 = panel("Panel2", UpperSplit);
-    ComboBox1 = new QComboBox(Panel2);
-    ComboBox1->setObjectName(u"ComboBox1"_s);
-    StaticText1 = label("StaticText1", Panel2);
-    StaticText1->setText(u"0"_s);
+    m_users = new UserPanel(UpperSplit);
+    Panel2 = m_users;
     BitBtn8 = icon_button("BitBtn8", "view-refresh", QStyle::SP_BrowserReload, Panel2);
     BitBtn31 = icon_button("BitBtn31", "preferences-system", QStyle::SP_FileDialogDetailedView, Panel2);
-    ListBox9 = new QListWidget(Panel2);
-    ListBox9->setObjectName(u"ListBox9"_s);
-    ListBox9->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListBox9->setUniformItemSizes(true); // ten thousand users lay out without measuring each
-    ListBox9->setContextMenuPolicy(Qt::CustomContextMenu);
-    {
-        auto* top = new QHBoxLayout;
-        top->setSpacing(0);
-        top->addWidget(StaticText1, 1);
-        top->addWidget(BitBtn8);
-        top->addWidget(BitBtn31);
-        auto* v = new QVBoxLayout(Panel2);
-        v->setContentsMargins(0, 0, 0, 0);
-        v->setSpacing(1);
-        v->addWidget(ComboBox1);
-        v->addLayout(top);
-        v->addWidget(ListBox9, 1);
-    }
+    m_users->add_top_buttons(BitBtn8, BitBtn31);
 }
 
 void TForm1::build_viewer() {
@@ -473,11 +431,6 @@ void TForm1::build_menus() {
     N2 = item(PopupMenu1, "N2", u"최소아이콘화"_s);
     N2->setCheckable(true);
     close1 = item(PopupMenu1, "close1", u"종료하기"_s);
-    PopupMenu4 = menu("PopupMenu4");
-    SelectAll3 = item(PopupMenu4, "SelectAll3", u"모두->받는이목록"_s);
-    N12 = item(PopupMenu4, "N12", u"선택-> 받는이목록"_s);
-    N13 = item(PopupMenu4, "N13", u"목록창폭,전체크기 저장"_s);
-    ip1 = item(PopupMenu4, "ip1", u"IP"_s);
     ViewerMenu = menu("ViewerMenu");
     OpenExplorer2 = item(ViewerMenu, "OpenExplorer2");
     OpenAttachent1 = item(ViewerMenu, "OpenAttachent1");
@@ -556,6 +509,7 @@ void TForm1::build_tray_and_timer() {
 
 void TForm1::set_identity(const QString& identity) {
     m_identity = identity;
+    m_users->set_own(identity, local_address);
     Edit3->setText(identity);
     // A box narrower than the text would otherwise show its end and cut the group's first letters.
     Edit3->setCursorPosition(0);
@@ -580,8 +534,7 @@ void TForm1::apply_language() {
     dress_menus();
     ToLabel->setText(L(Text::MainTo));
     Button2->setText(L(Text::MainSearchThread));
-    if (ComboBox1->count() > 0)
-        ComboBox1->setItemText(0, L(Text::MainAllGroups));
+    m_users->dress();
     m_status->dress();
     BitBtn36->setToolTip(L(Text::OnAbsent));
     BitBtn37->setToolTip(L(Text::OnAutoForward));
@@ -599,9 +552,6 @@ void TForm1::dress_hints() {
     } hints[] = {
         {BitBtn31, Text::MainSetup},
         {BitBtn8, Text::MainRefreshCurrentConnectedUsers},
-        {StaticText1, Text::MainUsersNumberOnThisGroup},
-        {ComboBox1, Text::MainMyGroupSelection},
-        {ListBox9, Text::MainYouCanAddSelectedUsers},
         {BitBtn7, Text::MainFixThisMessage},
         {BitBtn39, Text::MainFirstMessage},
         {BitBtn3, Text::MainPreviousMessage},
@@ -675,10 +625,6 @@ void TForm1::dress_menus() {
         {N16, Text::MainSaveListboxesMainWidth},
         {Copy2, Text::MainCopy},
         {SelectAll2, Text::MainSelectAll},
-        {SelectAll3, Text::MainAllRecepients},
-        {N12, Text::MainSelectedRecepients},
-        {N13, Text::MainSaveListboxesMainWidth_1_67},
-        {ip1, Text::MainIp},
         {N15, Text::MainSpecialCharactersTable_1_69},
         {Openexplorer1, Text::MainOpenExplorer_1_70},
         {Print1, Text::MainPrint_1_71},
@@ -703,8 +649,9 @@ void TForm1::dress_menus() {
 }
 
 void TForm1::dress_colors(const ColorSettings& c) {
-    for (QWidget* w : std::initializer_list<QWidget*>{ListBox2, ListBox9, Edit3, ComboBox1})
+    for (QWidget* w : std::initializer_list<QWidget*>{ListBox2, Edit3})
         set_colors(w, c.user_bg, c.user_fg);
+    m_users->dress_colors(c.user_bg, c.user_fg);
     for (QWidget* w : std::initializer_list<QWidget*>{Memo1, Memo2})
         set_colors(w, c.msg_bg, c.msg_fg);
     for (QWidget* w : std::initializer_list<QWidget*>{Panel12, Panel14})

@@ -48,6 +48,7 @@ class TForm11;
 class TForm16;
 class LockGuard;
 class StatusPanel;
+class UserPanel;
 
 // The main window: message viewer above, compose box below, users and recipients on the left.
 class TForm1 : public QWidget {
@@ -60,8 +61,6 @@ public:
     // ---- Controls, under the names the system gives them ----
     QFrame *Panel1, *Panel2, *Panel3, *Panel4, *Panel11, *Panel12, *Panel14;
     QSplitter *UpperSplit, *LowerSplit;
-    QComboBox* ComboBox1;                        // group chooser
-    QListWidget* ListBox9;                       // user list
     QListWidget* ListBox2;                       // recipients
     QListWidget *ListBox3, *ListBox6;            // user directory mirror: identities, addresses (hidden)
     QListWidget *ListBox1, *ListBox8, *ListBox5; // file transfer: addresses, failed, log (hidden)
@@ -76,7 +75,7 @@ public:
     ClickLabel* Label3;                          // red new-message counter
     ClickLabel* Label1;                          // red X over the speaker
     ClickLabel* Label7;                          // tiny diagnostic switch
-    QLabel *StaticText1, *StaticText2;           // user and recipient counts
+    QLabel* StaticText2;                         // recipient count
     ClickLabel *Image3, *Image4, *Image5, *Image6, *Image7, *Image10, *Image11;
     QToolButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4, *BitBtn5, *BitBtn6, *BitBtn7, *BitBtn8, *BitBtn9, *BitBtn10,
         *BitBtn11, *BitBtn12, *BitBtn13, *BitBtn14, *BitBtn15, *BitBtn16, *BitBtn17, *BitBtn18, *BitBtn19, *BitBtn20,
@@ -87,8 +86,6 @@ public:
     QSystemTrayIcon* CoolTrayIcon1;
     QMenu* PopupMenu1; // tray
     QAction *N1, *N10, *N2, *close1;
-    QMenu* PopupMenu4; // user list
-    QAction *SelectAll3, *N12, *N13, *ip1;
     QMenu* ViewerMenu;
     QAction *OpenExplorer2, *OpenAttachent1, *Print2, *N16, *Copy2, *SelectAll2, *N15;
     QMenu* ComposeMenu;
@@ -175,9 +172,9 @@ public:
     // ---- Users and recipients ----
     void set_directory(const QStringList& identities, const QStringList& addresses);
     void run_group_filter();
-    QString chosen_group() const;
     void check_item(const QString& text);
-    void add_selected_users(bool skip_own, bool blank_result);
+    // Adds the users not yet among the recipients, after blanking the result line's first line.
+    void add_recipients(const QStringList& identities);
     void refresh_recipient_count();
     QString address_of(const QString& identity) const;
     QString local_address; // the machine's own IPv4 address
@@ -219,6 +216,8 @@ public:
     // ---- Password lock: the role is LockGuard, the window's side is in main_window_lock.cpp ----
     // Its action is N1 (tray menu, the viewer's and the compose box's menus, a shortcut).
     LockGuard* lock() const { return m_lock; }
+    // The user list, its group chooser and its menu.
+    UserPanel* users() const { return m_users; }
 
     // ---- Composing aids and the message-side windows (main_window_compose.cpp) ----
     QFrame* Panel10;                                                 // attachment strip
@@ -331,10 +330,8 @@ private:
     void remove_recipients(bool selected_only, bool clear_result_first);
     void blank_result_first_line();
     void clear_send_result();
-    void add_all_users();
     void add_typed_recipient();
     void on_Edit3_doubleClicked();
-    void on_ListBox9_menu(const QPoint& pos);
     void save_my_group();
     void recall_my_group();
     QList<QWidget*> diagnostic_widgets() const;
@@ -376,6 +373,7 @@ private:
 
     QString m_identity;
     StatusPanel* m_status = nullptr;
+    UserPanel* m_users = nullptr;
     ProgramState m_own_state;
     ProgramState* m_state = &m_own_state;
     ViewerModel m_viewer;

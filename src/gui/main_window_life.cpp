@@ -240,10 +240,6 @@ void TForm1::closeEvent(QCloseEvent* e) {
 
 bool TForm1::list_key(QObject* watched, QKeyEvent* key) {
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (watched == ListBox9 && enter) {
-        add_selected_users(true, true);
-        return true;
-    }
     if (watched == ListBox2 && (enter || key->key() == Qt::Key_Delete)) {
         remove_recipients(true, true);
         return true;

@@ -8,6 +8,7 @@
 
 #include "gui/icon_window.h"
 #include "gui/status_panel.h"
+#include "gui/user_panel.h"
 #include "messaging/firewall_help.h"
 #include "messaging/message_text.h"
 #include "net/messenger.h"
@@ -34,6 +35,7 @@ void TForm1::attach_messenger(Messenger* m) {
     set_state(&m->state());
     attach_store(&m->store());
     local_address = m->own_address();
+    m_users->set_own(m_identity, local_address);
     connect(this, &TForm1::searchRequested, m, &Messenger::search_network);
     connect_messenger_views(m);
     connect_messenger_activity(m);
@@ -90,6 +92,7 @@ void TForm1::connect_messenger_activity(Messenger* m) {
     connect(m, &Messenger::search_started, this, [this, m] {
         // The network swept is the one of this address: the user sees which it is.
         local_address = m->own_address();
+        m_users->set_own(m_identity, local_address);
         m_status->show_activity(L(Text::OwnAddress).arg(local_address));
         m_status->show_activity_hint(L(Text::OwnAddressHint).arg(local_address));
         BitBtn8->setEnabled(false);

@@ -5,6 +5,7 @@
 
 #include "gui/group_list_window.h"
 #include "gui/status_panel.h"
+#include "gui/user_panel.h"
 #include "messaging/groups.h"
 #include "net/messenger.h"
 #include "platform/dialogs.h"
@@ -46,22 +47,11 @@ void TForm1::set_directory(const QStringList& identities, const QStringList& add
     run_group_filter();
 }
 
-QString TForm1::chosen_group() const {
-    return ComboBox1->currentIndex() <= 0 ? kAllGroups.toString() : ComboBox1->currentText();
-}
-
 void TForm1::run_group_filter() {
-    const QStringList identities = m_messenger ? m_messenger->directory().identities() : items_of(ListBox3);
-    const GroupFilter f = group_filter(identities, chosen_group());
-    const QSignalBlocker block(ComboBox1);
-    ComboBox1->clear();
-    ComboBox1->addItems(f.choices);
-    // The first choice is every group: shown in the window's language, meant as kAllGroups.
-    ComboBox1->setItemText(0, L(Text::MainAllGroups));
-    ComboBox1->setCurrentIndex(f.selected);
-    set_items(ListBox9, f.users);
-    m_status->show_user_total(int(identities.size()));
-    StaticText1->setText(QString::number(ListBox9->count()));
+    if (m_messenger)
+        m_users->show_users(m_messenger->directory().identities(), m_messenger->directory().addresses());
+    else
+        m_users->show_users(items_of(ListBox3), items_of(ListBox6));
 }
 
 void TForm1::refresh_recipient_count() {
@@ -87,29 +77,12 @@ void TForm1::clear_send_result() {
     m_status->clear_report();
 }
 
-void TForm1::add_selected_users(bool skip_own, bool blank_result) {
-    if (blank_result)
-        blank_result_first_line();
-    const QString chosen = chosen_group();
-    for (int i = 0; i < ListBox9->count(); ++i) {
-        if (!ListBox9->item(i)->isSelected())
-            continue;
-        const QString id = identity_of_entry(ListBox9->item(i)->text(), chosen);
-        if (skip_own && id == m_identity)
-            continue;
+void TForm1::add_recipients(const QStringList& identities) {
+    blank_result_first_line();
+    for (const QString& id : identities)
         if (ListBox2->findItems(id, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty())
             ListBox2->addItem(id);
-    }
     refresh_recipient_count();
-}
-
-void TForm1::add_all_users() {
-    for (int i = 0; i < ListBox9->count(); ++i) {
-        const QString id = identity_of_entry(ListBox9->item(i)->text(), chosen_group());
-        ListBox9->item(i)->setSelected(id != m_identity);
-    }
-    add_selected_users(false, true);
-    ListBox9->clearSelection();
 }
 
 void TForm1::add_typed_recipient() {
@@ -158,34 +131,18 @@ QString TForm1::address_of(const QString& identity) const {
     return i >= 0 && i < ListBox6->count() ? ListBox6->item(int(i))->text() : QString();
 }
 
-void TForm1::on_ListBox9_menu(const QPoint& pos) {
-    ip1->setText(u"IP"_s);
-    QListWidgetItem* item = ListBox9->currentItem();
-    if (ListBox9->count() > 0 && item && item->isSelected()) {
-        const QString id = identity_of_entry(item->text(), chosen_group());
-        const QString addr = address_of(id);
-        m_status->show_activity(id);
-        ip1->setText(addr.isEmpty() ? id : id + u'[' + addr + u']');
-    }
-    PopupMenu4->popup(ListBox9->mapToGlobal(pos));
-}
-
 void TForm1::connect_users() {
-    connect(ComboBox1, &QComboBox::currentTextChanged, this, [this] { run_group_filter(); });
-    connect(ListBox9, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        check_item(identity_of_entry(item->text(), chosen_group()));
+    connect(m_users, &UserPanel::userChosen, this, [this](const QString& identity) {
+        check_item(identity);
         clear_send_result();
     });
-    connect(ListBox9, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        m_status->show_activity(identity_of_entry(item->text(), chosen_group()));
-    });
+    connect(m_users, &UserPanel::usersChosen, this, &TForm1::add_recipients);
+    connect(m_users, &UserPanel::userPointed, m_status, &StatusPanel::show_activity);
+    connect(m_users, &UserPanel::totalChanged, m_status, &StatusPanel::show_user_total);
     connect(ListBox2, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { m_status->show_activity(item->text()); });
-    for (QAction* a : {N12, ip1})
-        connect(a, &QAction::triggered, this, [this] { add_selected_users(false, true); });
-    connect(BitBtn15, &QToolButton::clicked, this, [this] { add_selected_users(false, true); });
-    connect(BitBtn34, &QToolButton::clicked, this, &TForm1::add_all_users);
-    connect(SelectAll3, &QAction::triggered, this, &TForm1::add_all_users);
+    connect(BitBtn15, &QToolButton::clicked, this, [this] { add_recipients(m_users->selected_identities(false)); });
+    connect(BitBtn34, &QToolButton::clicked, this, [this] { add_recipients(m_users->all_identities(true)); });
     connect(BitBtn10, &QToolButton::clicked, this, &TForm1::add_typed_recipient);
     connect(Edit3, &QLineEdit::returnPressed, this, &TForm1::add_typed_recipient);
     connect(BitBtn32, &QToolButton::clicked, this, [this] {
@@ -201,7 +158,6 @@ void TForm1::connect_users() {
         remove_recipients(false, false);
         clear_send_result();
     });
-    connect(ListBox9, &QWidget::customContextMenuRequested, this, &TForm1::on_ListBox9_menu);
     connect(BitBtn21, &QToolButton::clicked, this, &TForm1::save_my_group);
     connect(BitBtn11, &QToolButton::clicked, this, &TForm1::recall_my_group);
     connect_diagnostics();

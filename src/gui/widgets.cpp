@@ -96,4 +96,25 @@ void Memo::toTop() {
     verticalScrollBar()->setValue(0);
 }
 
+QColor from_tcolor(qint64 c) {
+    // Platform colour numbers are 0x00BBGGRR; negative ones name system colours, which keep the design look.
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+void set_colors(QWidget* w, const std::optional<qint64>& bg, const std::optional<qint64>& fg) {
+    QPalette p = w->palette();
+    if (bg && *bg >= 0) {
+        p.setColor(QPalette::Base, from_tcolor(*bg));
+        p.setColor(QPalette::Window, from_tcolor(*bg));
+        p.setColor(QPalette::Button, from_tcolor(*bg));
+    }
+    if (fg && *fg >= 0) {
+        p.setColor(QPalette::Text, from_tcolor(*fg));
+        p.setColor(QPalette::WindowText, from_tcolor(*fg));
+        p.setColor(QPalette::ButtonText, from_tcolor(*fg));
+    }
+    w->setPalette(p);
+    w->setAutoFillBackground(bg.has_value());
+}
+
 } // namespace cw

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QWidget>
@@ -56,5 +58,10 @@ public:
     // Left and top text inset in pixels.
     void setInset(int left, int top) { setViewportMargins(left, top, 0, 0); }
 };
+
+// A colour number of the settings files (0x00BBGGRR) as a colour.
+QColor from_tcolor(qint64 c);
+// Paints a control in the settings' colours; a missing or negative (system) colour keeps the look.
+void set_colors(QWidget* w, const std::optional<qint64>& bg, const std::optional<qint64>& fg);
 
 } // namespace cw

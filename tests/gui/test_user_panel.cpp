@@ -1,0 +1,110 @@
+// The user list role on its own: groups, the identities it hands out, the keys and the badges.
+#include "gui/user_panel.h"
+#include "history/unread_counts.h"
+#include "settings/language_table.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "gui/gui_helpers.h"
+
+using namespace Qt::StringLiterals;
+using cwtest::control;
+
+class TestUserPanel : public QObject {
+    Q_OBJECT
+
+    const QStringList m_ids{u"Sales:Kim"_s, u"Sales:Me"_s, u"Admin:Park"_s, u"Lee"_s};
+    const QStringList m_addresses{u"127.0.3.1"_s, u"127.0.3.2"_s, u"127.0.3.3"_s, u"127.0.3.4"_s};
+
+    static void select(QListWidget* list, const QStringList& entries) {
+        list->clearSelection();
+        for (const QString& e : entries)
+            list->findItems(e, Qt::MatchExactly).front()->setSelected(true);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { cwtest::quiet_gui(); }
+    void cleanup() { cw::language().read_default_language(); }
+
+    // In every language the first choice means every group, so identities stay whole.
+    void groups_hand_out_whole_identities_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << u"english"_s;
+        QTest::newRow("Korean") << u"korean"_s;
+    }
+    void groups_hand_out_whole_identities() {
+        QFETCH(QString, language);
+        cw::load_language(cw::language(), language, {QStringLiteral(CW_SOURCE_DATA_DIR) + u"/lang"_s},
+                          {u"English"_s, u"en_US"_s});
+        cw::UserPanel panel;
+        panel.set_own(u"Sales:Me"_s, u"127.0.3.2"_s);
+        QSignalSpy total(&panel, &cw::UserPanel::totalChanged);
+        panel.show_users(m_ids, m_addresses);
+        QCOMPARE(total.takeFirst().at(0).toInt(), 4);
+        auto* groups = control<QComboBox>(&panel, "ComboBox1");
+        auto* list = control<QListWidget>(&panel, "ListBox9");
+        QCOMPARE(groups->itemText(0), cw::L(cw::Text::MainAllGroups));
+        QCOMPARE(panel.chosen_group(), u"ALL"_s);
+        QCOMPARE(panel.all_identities(true), (QStringList{u"Admin:Park"_s, u"Lee"_s, u"Sales:Kim"_s}));
+
+        groups->setCurrentText(u"Sales"_s);
+        QCOMPARE(cwtest::texts(list), (QStringList{u"Kim"_s, u"Me"_s}));
+        select(list, {u"Kim"_s, u"Me"_s});
+        QCOMPARE(panel.selected_identities(false), (QStringList{u"Sales:Kim"_s, u"Sales:Me"_s}));
+        // Enter adds the selection without the user's own name.
+        QSignalSpy chosen(&panel, &cw::UserPanel::usersChosen);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.at(0).at(0).toStringList(), QStringList{u"Sales:Kim"_s});
+
+        // A new list keeps the group chosen while it exists, and falls back to every group after.
+        panel.show_users(m_ids.mid(1), m_addresses.mid(1));
+        QCOMPARE(panel.chosen_group(), u"Sales"_s);
+        panel.show_users({u"Lee"_s}, {u"127.0.3.4"_s});
+        QCOMPARE(panel.chosen_group(), u"ALL"_s);
+        QCOMPARE(cwtest::texts(list), QStringList{u"Lee"_s});
+    }
+
+    // The badges count per identity: under every group (named in Korean here) and under one group.
+    void double_click_and_badges_name_the_identity() {
+        QString korean = u"korean"_s;
+        cw::load_language(cw::language(), korean, {QStringLiteral(CW_SOURCE_DATA_DIR) + u"/lang"_s},
+                          {u"English"_s, u"en_US"_s});
+        cw::UserPanel panel;
+        panel.resize(200, 300);
+        panel.show_users(m_ids, m_addresses);
+        cw::UnreadCounts unread;
+        unread.add(u"Sales:Kim"_s);
+        panel.show_unread(&unread);
+        panel.show();
+        auto* list = control<QListWidget>(&panel, "ListBox9");
+        const auto badge_in_row = [list](const QString& entry) {
+            list->doItemsLayout(); // a refilled list lays its items out late
+            const QImage shot = list->viewport()->grab().toImage();
+            const QRect row = list->visualItemRect(list->findItems(entry, Qt::MatchExactly).front());
+            for (int y = row.top(); y <= row.bottom(); ++y)
+                for (int x = row.left(); x <= row.right(); ++x)
+                    if (shot.pixelColor(x * shot.width() / list->viewport()->width(),
+                                        y * shot.height() / list->viewport()->height()) == QColor(210, 30, 30))
+                        return true;
+            return false;
+        };
+        QVERIFY(badge_in_row(u"Sales:Kim"_s));
+        QVERIFY(!badge_in_row(u"Lee"_s));
+
+        control<QComboBox>(&panel, "ComboBox1")->setCurrentText(u"Sales"_s);
+        QVERIFY(badge_in_row(u"Kim"_s));
+        QVERIFY(!badge_in_row(u"Me"_s));
+        QSignalSpy one(&panel, &cw::UserPanel::userChosen);
+        Q_EMIT list->itemDoubleClicked(list->findItems(u"Kim"_s, Qt::MatchExactly).front());
+        QCOMPARE(one.size(), 1);
+        QCOMPARE(one.at(0).at(0).toString(), u"Sales:Kim"_s);
+    }
+};
+
+QTEST_MAIN(TestUserPanel)
+#include "test_user_panel.moc"
