@@ -2,6 +2,7 @@
 
 #include "app/tool_calendar.h"
 #include "app/tool_history.h"
+#include "app/tool_secure.h"
 
 using namespace Qt::StringLiterals;
 
@@ -13,6 +14,8 @@ int run_tool(const Options& options, QTextStream& out, QTextStream& err) {
     if (const int status = run_calendar_tool(options.tool_args, out, err, options.data_dir); status >= 0)
         return status;
     if (const int status = run_history_tool(options.tool_args, out, err, options.data_dir); status >= 0)
+        return status;
+    if (const int status = run_secure_tool(options.tool_args, out, err, options.data_dir); status >= 0)
         return status;
     err << u"chimewick: unknown tool \"%1\"; see --help\n"_s.arg(options.tool_args.first());
     return 2;
