@@ -58,28 +58,36 @@ int run_headless(const Options& options, QTextStream& out, QTextStream& err) {
     QObject::connect(&copy, &RunningCopy::started, &copy, [&] {
         Messenger& m = *copy.messenger();
         report_listen_failures(m, err);
-        QObject::connect(&m, &Messenger::message_arrived, &m, [&out](const ArrivedMessage& msg) {
+        QObject::connect(&m, &Messenger::message_arrived, &m, [&out, &err](const ArrivedMessage& msg) {
             const QStringList body = msg.lines.mid(4);
-            print_line(out, u"MSG %1 %2: %3"_s.arg(msg.address, escape_controls(msg.lines.value(0)),
-                                                   escape_controls(one_line(body))));
+            print_line(out,
+                       u"MSG %1 %2 %3: %4"_s.arg(msg.address, link_mark_word(msg.mark),
+                                                 escape_controls(msg.lines.value(0)), escape_controls(one_line(body))));
+            if (msg.mark == LinkMark::KeyChanged)
+                print_line(err, u"chimewick: %1 came with another key: pinned %2, now %3 (chimewick trust NAME "
+                                "CODE accepts it once the codes are compared)"_s.arg(
+                                    escape_controls(msg.lines.value(0)), msg.pinned_code, msg.code));
         });
         // Nobody reads these messages later: printed is read, so the store trims as it should, in
         // batches: a rewrite of recv.txt for each arrival would cap a burst at a few hundred a second.
         m.set_trim_batch(std::max(m.max_msg(), 100));
         QObject::connect(
             &m, &Messenger::message_arrived, &m, [&m] { m.set_new_msg_count(0); }, Qt::QueuedConnection);
-        QObject::connect(&m, &Messenger::file_received, &m,
-                         [&out](const QString& name, const QString& path, bool ok, const QString& peer) {
-                             if (ok)
-                                 print_line(out, u"FILE %1 %2 saved as %3"_s.arg(peer, escape_controls(name),
-                                                                                 escape_controls(path)));
-                             else
-                                 print_line(out, u"FILE %1 %2 failed"_s.arg(peer, escape_controls(name)));
-                         });
+        QObject::connect(
+            &m, &Messenger::file_received, &m,
+            [&out](const QString& name, const QString& path, bool ok, const QString& peer, LinkMark mark) {
+                if (ok)
+                    print_line(out, u"FILE %1 %2 %3 saved as %4"_s.arg(peer, link_mark_word(mark),
+                                                                       escape_controls(name), escape_controls(path)));
+                else
+                    print_line(out, u"FILE %1 %2 %3 failed"_s.arg(peer, link_mark_word(mark), escape_controls(name)));
+            });
         QObject::connect(&m, &Messenger::notice, &m,
                          [&err](const QString& t) { print_line(err, u"chimewick: "_s + t); });
         m.start();
         print_line(out, u"ready %1 %2"_s.arg(m.own_address(), m.own_identity()));
+        if (m.secure_ready())
+            print_line(out, u"key %1"_s.arg(m.own_code()));
         m.search_network();
     });
     QTimer::singleShot(0, &copy, [&copy] { copy.launch(); });
@@ -98,6 +106,7 @@ bool parse_tool(const QStringList& args, ToolRequest* out, QString* error) {
     QStringList to;
     QString attach;
     QStringList text;
+    bool allow_plain = false;
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
         const auto value = [&](QString* dest) {
@@ -138,6 +147,8 @@ bool parse_tool(const QStringList& args, ToolRequest* out, QString* error) {
             if (!value(&v))
                 return false;
             to.append(v);
+        } else if (tool == u"send" && a == u"--allow-plain") {
+            allow_plain = true;
         } else if (tool == u"send" && a == u"--attach") {
             if (!value(&attach))
                 return false;
@@ -159,7 +170,8 @@ bool parse_tool(const QStringList& args, ToolRequest* out, QString* error) {
         out->request = QJsonObject{{u"cmd"_s, u"send"_s},
                                    {u"to"_s, QJsonArray::fromStringList(to)},
                                    {u"text"_s, text.join(u' ')},
-                                   {u"attach"_s, attach.isEmpty() ? QString() : QFileInfo(attach).absoluteFilePath()}};
+                                   {u"attach"_s, attach.isEmpty() ? QString() : QFileInfo(attach).absoluteFilePath()},
+                                   {u"allow_plain"_s, allow_plain}};
     } else if (tool == u"mode" || tool == u"show") {
         out->request.insert(u"cmd"_s, tool);
     } else {
@@ -178,7 +190,8 @@ int print_answer(const QJsonObject& answer, QTextStream& out, QTextStream& err) 
     if (answer.contains(u"users"_s)) {
         for (const auto& u : answer.value(u"users"_s).toArray()) {
             const QJsonArray pair = u.toArray();
-            print_line(out, escape_controls(pair.at(0).toString()) + u'\t' + escape_controls(pair.at(1).toString()));
+            print_line(out, escape_controls(pair.at(0).toString()) + u'\t' + escape_controls(pair.at(1).toString()) +
+                                u'\t' + pair.at(2).toString());
         }
         // On the error stream, so the list on standard output stays one user a line.
         if (answer.value(u"alone"_s).toBool()) {
@@ -196,6 +209,8 @@ int print_answer(const QJsonObject& answer, QTextStream& out, QTextStream& err) 
             print_line(out, k + u'\t' + (modes.value(k).toBool() ? u"on"_s : u"off"_s));
         return 0;
     }
+    for (const auto& r : answer.value(u"reasons"_s).toArray())
+        print_line(err, u"chimewick send: "_s + escape_controls(r.toString()));
     print_line(out, escape_controls(answer.value(u"result"_s).toString()));
     return answer.value(u"reached"_s).toInt() > 0 ? 0 : 1;
 }
@@ -241,7 +256,8 @@ void run_standalone(const Options& options, const ToolRequest& req, QTextStream&
         QStringList to;
         for (const auto& v : req.request.value(u"to"_s).toArray())
             to.append(v.toString());
-        send_action(*m, to, req.request.value(u"text"_s).toString(), req.request.value(u"attach"_s).toString(), done);
+        send_action(*m, to, req.request.value(u"text"_s).toString(), req.request.value(u"attach"_s).toString(), done,
+                    req.request.value(u"allow_plain"_s).toBool());
     };
     QObject::connect(m, &Messenger::directory_changed, m, [m, wanted, go] {
         for (const QString& w : wanted)

@@ -23,12 +23,19 @@ Options:
   --version        show the version and exit
 
 Tools (options before the tool name):
-  send --to RECIPIENT [--to ...] [--attach FILE] [--wait-ms N] TEXT
+  send --to RECIPIENT [--to ...] [--attach FILE] [--wait-ms N] [--allow-plain] TEXT
                               send a message (RECIPIENT: an identity, an "@"
                               name of ip_name.txt or an IPv4 address); exits 0
                               when at least one recipient was reached
+                              (--allow-plain: a peer whose key is pinned gets
+                              it in clear when its secure link does not answer)
   who [--wait-ms N] [--known] search the network and list identity<TAB>address
-                              (--known: the users known now, without a search)
+                              <TAB>link: secure, verified, plain, not-verified or
+                              key-changed (--known: the users known now,
+                              without a search)
+  fingerprint                 this install's key code, to compare with a peer
+  trust NAME CODE             mark NAME verified after comparing its code (or
+                              accept the new key NAME showed)
   mode [--absent on|off] [--forward on|off] [--memo TEXT] [--no-popup on|off]
                               switch the modes of the copy running on the data
                               folder and show them

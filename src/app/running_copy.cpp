@@ -26,6 +26,9 @@ void configure_messenger(Messenger& m, StartupState& state, const QString& bind)
     m.set_down_dir(s.down_dir);
     m.set_sound(s.colors.wav_file, s.colors.beep_disable);
     m.adopt_store(std::move(state.store));
+    // For measuring the secure link against the clear one, and for acting as a copy without it.
+    if (qEnvironmentVariable("CHIMEWICK_SECURE_LINK") == u"off")
+        m.set_secure(false);
 }
 
 RunningCopy::RunningCopy(const Options& options, QObject* parent) : QObject(parent), m_options(options) {}
@@ -111,7 +114,7 @@ void RunningCopy::serve(const QJsonObject& request, const InstanceServer::Respon
         for (const auto& v : request.value(u"to"_s).toArray())
             to.append(v.toString());
         send_action(*m_messenger, to, request.value(u"text"_s).toString(), request.value(u"attach"_s).toString(),
-                    respond);
+                    respond, request.value(u"allow_plain"_s).toBool());
     } else if (cmd == u"show") {
         if (m_show_window)
             respond(m_show_window());

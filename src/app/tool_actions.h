@@ -11,13 +11,15 @@ namespace cw {
 // itself or by a tool that found none. done gets the answer once.
 
 // Searches (unless search is false), waits, and lists the directory:
-// {"users": [[identity, address], ...]}.
+// {"users": [[identity, address, mark], ...]} (mark: link_mark_word of Messenger::user_mark).
 void who_action(Messenger& messenger, int wait_ms, bool search, std::function<void(const QJsonObject&)> done);
 
 // Sends to identities, "@" names of ip_name.txt or IPv4 addresses; waits for the file transfer
-// when a file goes along. {"result": result line, "reached": count} or {"error": text}.
+// when a file goes along. {"result": result line, "reached": count, "reasons": [...]} or
+// {"error": text}; reasons: recipients refused on the secure link's account. allow_plain: see
+// Messenger::send_message.
 void send_action(Messenger& messenger, const QStringList& to, const QString& text, const QString& attach,
-                 std::function<void(const QJsonObject&)> done);
+                 std::function<void(const QJsonObject&)> done, bool allow_plain = false);
 
 // True for a recipient written as a dotted IPv4 address.
 bool is_ipv4_recipient(const QString& recipient);

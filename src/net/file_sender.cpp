@@ -1,7 +1,9 @@
 #include "net/file_sender.h"
 
 #include "messaging/file_header.h"
+#include "messaging/key_code.h"
 #include "net/delivery.h"
+#include "net/secure_link.h"
 
 #include <QFile>
 #include <QNetworkProxy>
@@ -34,6 +36,9 @@ FileSender::FileSender(const QHostAddress& from, quint16 port, QObject* parent)
         case Streaming:
             done_with_address(false);
             break;
+        case Closing:
+            done_with_address(true); // every byte was handed over before the close began
+            break;
         case Idle:
             break;
         }
@@ -47,13 +52,15 @@ FileSender::~FileSender() {
         ::close(m_file_fd);
 }
 
-bool FileSender::start(const QString& path, const QString& name, const QStringList& addresses) {
+bool FileSender::start(const QString& path, const QString& name, const QStringList& addresses,
+                       const QStringList& codes) {
     if (m_running)
         return false;
     m_running = true;
     m_path = path;
     m_name = name;
     m_addresses = addresses;
+    m_codes = codes;
     m_failed.clear();
     m_index = -1;
     QTimer::singleShot(0, this, [this] { next(); });
@@ -80,11 +87,29 @@ void FileSender::connect_attempt() {
         m_socket->abort();
         m_socket->deleteLater();
     }
-    m_socket = new QTcpSocket(this);
-    m_socket->setReadBufferSize(kFileHeaderMax); // the answer is a short line; a flood waits in the system
-    m_socket->setProxy(QNetworkProxy::NoProxy);
     m_phase = Connecting;
-    connect(m_socket, &QTcpSocket::connected, this, &FileSender::on_connected);
+    if (secure_now()) {
+        const QString expected = compact_code(m_codes.value(m_index));
+        m_socket = dial_secure(
+            m_tls, m_from, m_addresses[m_index], m_secure_port, this,
+            [this, expected](const QString& code) {
+                // Another key than the message went to: not the same peer, and no second try.
+                if (compact_code(code) != expected) {
+                    m_attempt = 2;
+                    done_with_address(false);
+                    return;
+                }
+                on_connected();
+            },
+            [](bool) {});
+        m_socket->setReadBufferSize(kFileHeaderMax);
+        connect(static_cast<QSslSocket*>(m_socket), &QSslSocket::encryptedBytesWritten, this, &FileSender::pump_tls);
+    } else {
+        m_socket = new QTcpSocket(this);
+        m_socket->setProxy(QNetworkProxy::NoProxy);
+        m_socket->setReadBufferSize(kFileHeaderMax); // the answer is a short line; a flood waits in the system
+        connect(m_socket, &QTcpSocket::connected, this, &FileSender::on_connected);
+    }
     connect(m_socket, &QTcpSocket::readyRead, this, &FileSender::on_ready_read);
     connect(m_socket, &QTcpSocket::bytesWritten, this, &FileSender::pump);
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this] {
@@ -102,9 +127,11 @@ void FileSender::connect_attempt() {
         if (m_phase == Waiting || m_phase == Streaming)
             done_with_address(false);
     });
+    m_timer.start(m_connect_ms);
+    if (secure_now())
+        return; // dialled already
     if (!m_from.isNull() && m_from != QHostAddress::Any)
         m_socket->bind(m_from, 0);
-    m_timer.start(m_connect_ms);
     m_socket->connectToHost(m_addresses[m_index], m_port);
 }
 
@@ -145,7 +172,20 @@ void FileSender::start_stream() {
         return;
     m_file_fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
-    if (m_file_fd < 0 || ::fstat(m_file_fd, &st) != 0 || m_socket->bytesToWrite() > 0) {
+    if (m_file_fd < 0 || ::fstat(m_file_fd, &st) != 0) {
+        done_with_address(false);
+        return;
+    }
+    if (secure_now()) {
+        // TLS bytes are made by the socket: the file goes through it in chunks.
+        m_total = st.st_size;
+        m_sent = 0;
+        m_chunk.resize(kTlsChunk);
+        Q_EMIT progress(0, m_total);
+        pump_tls();
+        return;
+    }
+    if (m_socket->bytesToWrite() > 0) {
         done_with_address(false);
         return;
     }
@@ -171,7 +211,7 @@ void FileSender::start_stream() {
 }
 
 void FileSender::pump() {
-    if (m_phase != Streaming)
+    if (m_phase != Streaming || m_sock_fd < 0)
         return;
     // Stalled receivers are given up on after the idle time a receiver itself allows.
     m_timer.start(30000);
@@ -196,6 +236,39 @@ void FileSender::pump() {
     if (m_sent == m_total) {
         // Closing our descriptor, the last one, sends what is queued and then the end.
         done_with_address(true);
+    }
+}
+
+void FileSender::pump_tls() {
+    if (m_phase != Streaming || !m_socket || m_file_fd < 0)
+        return;
+    auto* tls = static_cast<QSslSocket*>(m_socket);
+    m_timer.start(30000);
+    // Enough queued to keep the connection busy, little enough to keep memory flat.
+    while (m_sent < m_total && tls->bytesToWrite() + tls->encryptedBytesToWrite() < kTlsQueued) {
+        const ssize_t n =
+            ::pread(m_file_fd, m_chunk.data(), size_t(std::min<qint64>(m_total - m_sent, kTlsChunk)), off_t(m_sent));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            done_with_address(false); // the file shrank or cannot be read
+            return;
+        }
+        tls->write(m_chunk.constData(), n);
+        m_sent += n;
+    }
+    Q_EMIT progress(m_sent - tls->bytesToWrite(), m_total);
+    if (m_sent == m_total && tls->bytesToWrite() == 0 && tls->encryptedBytesToWrite() == 0 &&
+        tls->state() == QAbstractSocket::ConnectedState) {
+        // The close (with TLS's own end mark) ends the file; the receiver's close ends ours.
+        m_phase = Closing;
+        m_socket->disconnect(this);
+        connect(m_socket, &QTcpSocket::disconnected, this, [this] { done_with_address(true); });
+        connect(m_socket, &QTcpSocket::errorOccurred, this, [this] { done_with_address(true); });
+        m_timer.start(10000);
+        m_socket->disconnectFromHost();
+        if (m_socket->state() == QAbstractSocket::UnconnectedState)
+            done_with_address(true);
     }
 }
 

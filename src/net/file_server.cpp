@@ -2,6 +2,7 @@
 
 #include "messaging/file_header.h"
 #include "net/message_listener.h"
+#include "net/secure_link.h"
 #include "settings/language_table.h"
 #include "settings/paths.h"
 #include "text/cp949.h"
@@ -54,7 +55,8 @@ bool rename_no_replace(const QString& from, const QString& to) {
 class FileConnection : public QObject {
 public:
     ~FileConnection() override { release_fd(); }
-    FileConnection(QTcpSocket* socket, FileServer* server) : QObject(server), m_socket(socket), m_server(server) {
+    FileConnection(QTcpSocket* socket, FileServer* server, QString code = {})
+        : QObject(server), m_socket(socket), m_server(server), m_code(std::move(code)) {
         socket->setParent(this);
         socket->setReadBufferSize(kReadBuffer);
         socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4 << 20);
@@ -98,7 +100,8 @@ private:
             if (!begin(h))
                 return;
             write_data(rest.constData(), rest.size());
-            if (m_state == Receiving && m_socket->bytesToWrite() == 0 && take_over())
+            // TLS bytes must pass through the socket to be decrypted.
+            if (m_state == Receiving && m_code.isEmpty() && m_socket->bytesToWrite() == 0 && take_over())
                 return;
         }
         if (m_state == Receiving) {
@@ -281,7 +284,7 @@ private:
         });
         m_pace.start(m_server->m_pace_window_ms);
         Q_EMIT m_server->status_text(L(Text::FileReceivingReady));
-        Q_EMIT m_server->receive_started(m_name, m_announced, m_peer);
+        Q_EMIT m_server->receive_started(m_name, m_announced, m_peer, m_code);
         Q_EMIT m_server->status_text(m_name + L(Text::Receiving));
         return true;
     }
@@ -357,7 +360,7 @@ private:
         m_pace.stop();
         Q_EMIT m_server->status_text(QString());
         Q_EMIT m_server->result_text(m_name + u' ' + L(Text::ReceivingFinish));
-        Q_EMIT m_server->receive_finished(m_name, target, true, m_peer);
+        Q_EMIT m_server->receive_finished(m_name, target, true, m_peer, m_code);
         deleteLater();
     }
 
@@ -387,7 +390,7 @@ private:
         if (!m_answered && m_socket->state() == QAbstractSocket::ConnectedState)
             m_socket->write("NO\r\n");
         Q_EMIT m_server->status_text(QString());
-        Q_EMIT m_server->receive_finished(m_name, QString(), false, m_peer);
+        Q_EMIT m_server->receive_finished(m_name, QString(), false, m_peer, m_code);
         close_after_answer();
     }
 
@@ -396,7 +399,7 @@ private:
         m_timer.stop();
         m_socket->write(answer);
         m_socket->write("\r\n");
-        Q_EMIT m_server->receive_finished(m_name, QString(), false, m_peer);
+        Q_EMIT m_server->receive_finished(m_name, QString(), false, m_peer, m_code);
         close_after_answer();
     }
 
@@ -422,6 +425,7 @@ private:
 
     QTcpSocket* m_socket;
     QPointer<FileServer> m_server;
+    QString m_code;
     QString m_peer;
     QTimer m_timer{this};
     QTimer m_pace{this};
@@ -456,6 +460,32 @@ FileServer::FileServer(std::function<QString()> down_dir, QString fallback_dir, 
     m_server.set_pending_limit(1000);
     m_server.setProxy(QNetworkProxy::NoProxy);
     connect(&m_server, &QTcpServer::newConnection, this, &FileServer::accept_pending);
+    m_secure.set_pending_limit(1000);
+    m_secure.setProxy(QNetworkProxy::NoProxy);
+    connect(&m_secure, &QTcpServer::newConnection, this, &FileServer::take_secure);
+}
+
+bool FileServer::listen_secure(const QHostAddress& address, quint16 port, const QSslConfiguration& config,
+                               QString* error) {
+    m_secure.set_socket_factory([config](QObject* parent) { return make_secure_server_socket(config, parent); });
+    if (m_secure.listen(address, port))
+        return true;
+    if (error)
+        *error = m_secure.errorString();
+    return false;
+}
+
+void FileServer::take_secure() {
+    while (QTcpSocket* s = m_secure.nextPendingConnection()) {
+        auto* tls = qobject_cast<QSslSocket*>(s);
+        if (!tls) {
+            s->abort();
+            s->deleteLater();
+            continue;
+        }
+        serve_secure(tls, m_header_ms,
+                     [this](QSslSocket* socket, const QString& code) { new FileConnection(socket, this, code); });
+    }
 }
 
 bool FileServer::listen(const QHostAddress& address, quint16 port, QString* error) {
@@ -468,6 +498,7 @@ bool FileServer::listen(const QHostAddress& address, quint16 port, QString* erro
 
 void FileServer::close() {
     m_server.close();
+    m_secure.close();
 }
 
 void FileServer::accept_pending() {

@@ -4,6 +4,7 @@
 
 #include <QHostAddress>
 #include <QObject>
+#include <QSslConfiguration>
 #include <functional>
 
 namespace cw {
@@ -19,8 +20,11 @@ public:
     FileServer(std::function<QString()> down_dir, QString fallback_dir, QObject* parent = nullptr);
 
     bool listen(const QHostAddress& address, quint16 port, QString* error);
+    // The same on the secure link: TLS connections whose files carry the peer's key code.
+    bool listen_secure(const QHostAddress& address, quint16 port, const QSslConfiguration& config, QString* error);
     void close();
     bool isListening() const { return m_server.isListening(); }
+    bool isListeningSecure() const { return m_secure.isListening(); }
     // Transfers at once from one peer address and from all peers (each holds up to four
     // descriptors while it receives).
     static constexpr int kPerPeer = 8;
@@ -38,15 +42,18 @@ public:
 Q_SIGNALS:
     void status_text(const QString& text); // status bar panel 1
     void result_text(const QString& text); // the one-line result box
-    void receive_started(const QString& name, qint64 announced_size, const QString& peer);
+    // code: the key code of the peer's certificate, empty for a file that came in clear.
+    void receive_started(const QString& name, qint64 announced_size, const QString& peer, const QString& code);
     void receive_progress(const QString& name, qint64 bytes, qint64 announced_size);
     // ok: the file is in place at path. Refused and failed transfers come with ok false.
-    void receive_finished(const QString& name, const QString& path, bool ok, const QString& peer);
+    void receive_finished(const QString& name, const QString& path, bool ok, const QString& peer, const QString& code);
 
 private:
     friend class FileConnection;
     void accept_pending();
+    void take_secure();
     GuardedServer m_server{kPerPeer, kTotal};
+    GuardedServer m_secure{kPerPeer, kTotal};
     std::function<QString()> m_down_dir;
     QString m_fallback_dir;
     int m_idle_ms = 30000;

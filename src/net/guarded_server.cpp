@@ -100,7 +100,7 @@ void GuardedServer::incomingConnection(qintptr fd) {
         ++m_refused;
         return;
     }
-    auto* socket = new QTcpSocket(this);
+    QTcpSocket* socket = m_make ? m_make(this) : new QTcpSocket(this);
     if (!socket->setSocketDescriptor(fd)) {
         ::close(int(fd));
         delete socket;

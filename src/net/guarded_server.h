@@ -34,6 +34,8 @@ public:
     // new one can be taken; returns false for one it cannot end now. Without it, or when the
     // peer already holds twice its cap, the new connection is closed at once.
     void set_give_up(std::function<bool(QTcpSocket*)> give_up) { m_give_up = std::move(give_up); }
+    // Makes the socket of each accepted connection (a TLS one for the secure link); plain by default.
+    void set_socket_factory(std::function<QTcpSocket*(QObject*)> make) { m_make = std::move(make); }
 
     // Connections closed at once because their peer or all peers were at the cap.
     int refused() const { return m_refused; }
@@ -63,6 +65,7 @@ private:
     QHash<quint32, int> m_per_peer;               // IPv4 address -> open connections
     QHash<quint32, QList<QTcpSocket*>> m_sockets; // the ones not given up yet, oldest first
     std::function<bool(QTcpSocket*)> m_give_up;
+    std::function<QTcpSocket*(QObject*)> m_make;
     int m_given_up = 0;
     int m_open = 0;
     int m_refused = 0;

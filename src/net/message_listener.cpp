@@ -2,6 +2,7 @@
 
 #include "messaging/message_framing.h"
 #include "messaging/sending.h"
+#include "net/secure_link.h"
 
 #include <QNetworkProxy>
 #include <QPointer>
@@ -23,8 +24,8 @@ QString ipv4_text(const QHostAddress& address) {
 // One message connection: collects bytes until the message is complete, then reports it once.
 class MessageConnection : public QObject {
 public:
-    MessageConnection(QTcpSocket* socket, int idle_ms, int deadline_ms, MessageListener* listener)
-        : QObject(listener), m_socket(socket), m_listener(listener) {
+    MessageConnection(QTcpSocket* socket, int idle_ms, int deadline_ms, MessageListener* listener, QString code = {})
+        : QObject(listener), m_socket(socket), m_listener(listener), m_code(std::move(code)) {
         socket->setParent(this);
         socket->setReadBufferSize(kMessageBuffer);
         m_peer = ipv4_text(socket->peerAddress());
@@ -52,7 +53,7 @@ public:
         m_idle.stop();
         m_socket->abort();
         if (!m_framer.bytes().isEmpty() && m_listener)
-            m_listener->message_complete(m_framer.bytes(), m_peer);
+            m_listener->message_complete(m_framer.bytes(), m_peer, m_code);
         deleteLater();
     }
 
@@ -69,6 +70,7 @@ private:
     QTcpSocket* m_socket;
     QPointer<MessageListener> m_listener;
     QString m_peer;
+    QString m_code;
     MessageFramer m_framer;
     QTimer m_idle;
     bool m_done = false;
@@ -80,8 +82,12 @@ MessageListener::MessageListener(QObject* parent) : QObject(parent) {
     m_server.setListenBacklogSize(kBacklog);
     m_server.setProxy(QNetworkProxy::NoProxy);
     connect(&m_server, &QTcpServer::newConnection, this, &MessageListener::accept_pending);
-    // A connection not taken on yet has no MessageConnection to end it.
-    m_server.set_give_up([this](QTcpSocket* s) {
+    m_secure.set_pending_limit(kAcceptsPerTurn);
+    m_secure.setListenBacklogSize(kBacklog);
+    m_secure.setProxy(QNetworkProxy::NoProxy);
+    connect(&m_secure, &QTcpServer::newConnection, this, &MessageListener::take_secure);
+    // A connection not taken on yet (or still in its handshake) has no MessageConnection to end it.
+    const auto give_up = [this](QTcpSocket* s) {
         auto* c = dynamic_cast<MessageConnection*>(s->parent());
         if (!c || c->parent() != this)
             return false;
@@ -89,7 +95,35 @@ MessageListener::MessageListener(QObject* parent) : QObject(parent) {
         QMetaObject::invokeMethod(
             c, [c] { c->finish(); }, Qt::QueuedConnection);
         return true;
-    });
+    };
+    m_server.set_give_up(give_up);
+    m_secure.set_give_up(give_up);
+}
+
+bool MessageListener::listen_secure(const QHostAddress& address, quint16 port, const QSslConfiguration& config,
+                                    QString* error) {
+    m_secure.set_socket_factory([config](QObject* parent) { return make_secure_server_socket(config, parent); });
+    if (m_secure.listen(address, port))
+        return true;
+    if (error)
+        *error = m_secure.errorString();
+    return false;
+}
+
+// The handshakes run side by side on the event loop; each connection counts against the caps
+// from its accept, so a flood of handshakes is held like a flood of messages.
+void MessageListener::take_secure() {
+    while (QTcpSocket* s = m_secure.nextPendingConnection()) {
+        auto* tls = qobject_cast<QSslSocket*>(s);
+        if (!tls) {
+            s->abort();
+            s->deleteLater();
+            continue;
+        }
+        serve_secure(tls, m_handshake_ms, [this](QSslSocket* socket, const QString& code) {
+            new MessageConnection(socket, m_idle_ms, m_deadline_ms, this, code);
+        });
+    }
 }
 
 bool MessageListener::listen(const QHostAddress& address, quint16 port, QString* error) {
@@ -104,18 +138,21 @@ void MessageListener::close() {
     // Connections the server accepted and messages already read are not dropped with it.
     take_pending();
     m_server.close();
+    m_secure.close();
     while (!m_ready.empty()) {
-        auto [bytes, peer] = take_ready();
-        Q_EMIT message(bytes, peer);
+        const Ready r = take_ready();
+        Q_EMIT message(r.bytes, r.peer, r.code);
     }
 }
 
-std::pair<QByteArray, QString> MessageListener::take_ready() {
-    auto front = std::move(m_ready.front());
+MessageListener::Ready MessageListener::take_ready() {
+    Ready front = std::move(m_ready.front());
     m_ready.pop_front();
-    m_ready_bytes -= front.first.size();
-    if (m_server.held() && m_ready_bytes <= kMaxWaitingBytes / 2)
+    m_ready_bytes -= front.bytes.size();
+    if (m_server.held() && m_ready_bytes <= kMaxWaitingBytes / 2) {
         m_server.set_held(false);
+        m_secure.set_held(false);
+    }
     return front;
 }
 
@@ -133,11 +170,13 @@ void MessageListener::take_pending() {
         new MessageConnection(s, m_idle_ms, m_deadline_ms, this);
 }
 
-void MessageListener::message_complete(const QByteArray& bytes, const QString& peer) {
-    m_ready.emplace_back(bytes, peer);
+void MessageListener::message_complete(const QByteArray& bytes, const QString& peer, const QString& code) {
+    m_ready.push_back(Ready{bytes, peer, code});
     m_ready_bytes += bytes.size();
-    if (m_ready_bytes > kMaxWaitingBytes)
+    if (m_ready_bytes > kMaxWaitingBytes) {
         m_server.set_held(true);
+        m_secure.set_held(true);
+    }
     deliver();
 }
 
@@ -151,8 +190,8 @@ void MessageListener::deliver() {
     }
     // Taken off the queue before it is handed on, so a nested event loop in a receiver keeps the order.
     do {
-        auto [bytes, peer] = take_ready();
-        Q_EMIT message(bytes, peer);
+        const Ready r = take_ready();
+        Q_EMIT message(r.bytes, r.peer, r.code);
     } while (!m_ready.empty() && m_turn.nsecsElapsed() < kTurnBudgetNs);
 }
 

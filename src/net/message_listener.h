@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
+#include <QSslConfiguration>
 #include <deque>
 #include <utility>
 
@@ -24,13 +25,18 @@ public:
 
     // False with the reason when the port cannot be bound.
     bool listen(const QHostAddress& address, quint16 port, QString* error);
+    // The same on the secure link: TLS connections whose messages carry the peer's key code.
+    bool listen_secure(const QHostAddress& address, quint16 port, const QSslConfiguration& config, QString* error);
     void close();
     bool isListening() const { return m_server.isListening(); }
+    bool isListeningSecure() const { return m_secure.isListening(); }
 
     // A connection that sends nothing for this long is closed (what it sent counts).
     void set_idle_timeout_ms(int ms) { m_idle_ms = ms; }
     // However busy, a connection is closed this long after it was accepted (what it sent counts).
     void set_deadline_ms(int ms) { m_deadline_ms = ms; }
+    // A TLS handshake that takes longer is given up.
+    void set_handshake_timeout_ms(int ms) { m_handshake_ms = ms; }
 
     // Connections the system keeps waiting for us; a peer beyond them retries its connect only
     // after a second or more.
@@ -47,27 +53,37 @@ public:
     static constexpr int kTotal = 512;
 
     const GuardedServer& server() const { return m_server; }
+    const GuardedServer& secure_server() const { return m_secure; }
     // Bytes of complete messages not handed on yet.
     qsizetype waiting_bytes() const { return m_ready_bytes; }
 
 Q_SIGNALS:
-    // The bytes of one message (before the first NUL, never empty) and the peer's IPv4 address.
-    void message(const QByteArray& bytes, const QString& peer);
+    // The bytes of one message (before the first NUL, never empty), the peer's IPv4 address, and
+    // the key code of the peer's certificate (empty: it came in clear).
+    void message(const QByteArray& bytes, const QString& peer, const QString& code);
 
 private:
     friend class MessageConnection;
     void accept_pending();
     void take_pending();
-    void message_complete(const QByteArray& bytes, const QString& peer);
+    void take_secure();
+    void message_complete(const QByteArray& bytes, const QString& peer, const QString& code);
     void deliver();
     void next_turn();
-    std::pair<QByteArray, QString> take_ready();
+    struct Ready {
+        QByteArray bytes;
+        QString peer;
+        QString code;
+    };
+    Ready take_ready();
 
     GuardedServer m_server{kPerPeer, kTotal};
+    GuardedServer m_secure{kPerPeer, kTotal};
+    int m_handshake_ms = 10000;
     int m_idle_ms = 30000;
     int m_deadline_ms = 60000;
     bool m_take_posted = false;
-    std::deque<std::pair<QByteArray, QString>> m_ready; // complete, not yet handed on
+    std::deque<Ready> m_ready; // complete, not yet handed on
     qsizetype m_ready_bytes = 0;
     bool m_turn_open = false; // a delivery happened since the last turn began
     QElapsedTimer m_turn;

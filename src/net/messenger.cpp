@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "messaging/daily_log.h"
 #include "messaging/file_header.h"
+#include "messaging/key_code.h"
 #include "messaging/message_text.h"
 #include "messaging/presence_datagram.h"
 #include "messaging/reply_rule.h"
@@ -13,9 +14,11 @@
 #include "net/file_server.h"
 #include "net/local_address.h"
 #include "net/message_listener.h"
+#include "net/secure_link.h"
 #include "program_state.h"
 #include "settings/config_files.h"
 #include "settings/language_table.h"
+#include "settings/own_texts.h"
 #include "text/cp949.h"
 #include "text/text_file.h"
 #include "text/timestamp.h"
@@ -51,7 +54,13 @@ struct Messenger::SendJob {
     int piece = 0;
     QStringList reached_names;
     QStringList reached_addresses;
+    QStringList reached_codes; // the key code each was reached with, empty in clear
+    QList<LinkMark> reached_marks;
+    QStringList reasons;
     QStringList failed;
+    bool allow_plain = false;
+    QString code; // of the recipient being served
+    bool refused = false;
 };
 
 namespace {
@@ -68,6 +77,8 @@ Messenger::Messenger(const QString& data_dir, QObject* parent)
     : QObject(parent), m_data_dir(data_dir), m_store(std::make_unique<MessageStore>(data_dir)) {
     qRegisterMetaType<cw::ArrivedMessage>();
     qRegisterMetaType<cw::SendOutcome>();
+    qRegisterMetaType<cw::LinkMark>();
+    m_pins = std::make_unique<PinStore>(QDir(data_dir).filePath(QString::fromLatin1(kPinFile)));
     // A file size limit must make a write fail, not end the program.
     ::signal(SIGXFSZ, SIG_IGN);
     m_clock.start();
@@ -76,7 +87,9 @@ Messenger::Messenger(const QString& data_dir, QObject* parent)
 
     m_messages = new MessageListener(this);
     connect(m_messages, &MessageListener::message, this,
-            [this](const QByteArray& bytes, const QString& peer) { process_message(from_cp949(bytes), peer); });
+            [this](const QByteArray& bytes, const QString& peer, const QString& code) {
+                process_message(from_cp949(bytes), peer, code);
+            });
 
     m_idle_trim = new QTimer(this);
     m_idle_trim->setSingleShot(true);
@@ -92,7 +105,10 @@ Messenger::Messenger(const QString& data_dir, QObject* parent)
     connect(m_files, &FileServer::result_text, this, &Messenger::set_result);
     connect(m_files, &FileServer::receive_started, this, &Messenger::file_receive_started);
     connect(m_files, &FileServer::receive_progress, this, &Messenger::file_receive_progress);
-    connect(m_files, &FileServer::receive_finished, this, &Messenger::file_received);
+    connect(m_files, &FileServer::receive_finished, this,
+            [this](const QString& name, const QString& path, bool ok, const QString& peer, const QString& code) {
+                Q_EMIT file_received(name, path, ok, peer, file_mark(peer, code));
+            });
 }
 
 Messenger::~Messenger() = default;
@@ -158,7 +174,151 @@ bool Messenger::start() {
         all = false;
         Q_EMIT listen_failed(kFilePort, error);
     }
+    start_secure();
+    if (secure_ready()) {
+        if (!m_messages->isListeningSecure() &&
+            !m_messages->listen_secure(at, kSecureMessagePort, m_tls_config, &error)) {
+            all = false;
+            Q_EMIT listen_failed(kSecureMessagePort, error);
+        }
+        if (!m_files->isListeningSecure() && !m_files->listen_secure(at, kSecureFilePort, m_tls_config, &error)) {
+            all = false;
+            Q_EMIT listen_failed(kSecureFilePort, error);
+        }
+    }
     return all;
+}
+
+// Made at the first start; peers pin it, so a damaged pair is reported, never replaced.
+void Messenger::start_secure() {
+    if (!m_secure_on || m_tls.valid() || !m_secure_problem.isEmpty())
+        return;
+    m_tls = load_or_make_secure_identity(m_data_dir, &m_secure_problem);
+    if (!m_tls.valid()) {
+        Q_EMIT notice(m_secure_problem);
+        return;
+    }
+    m_tls_config = secure_configuration(m_tls);
+}
+
+QString Messenger::own_code() const {
+    return secure_ready() ? key_code(m_tls.public_key) : QString();
+}
+
+bool Messenger::known_plain(const QString& address) const {
+    const auto it = m_plain_until.constFind(address);
+    return it != m_plain_until.cend() && *it > m_clock.elapsed();
+}
+
+LinkMark Messenger::user_mark(const QString& identity, const QString& address) {
+    if (identity == m_identity && address == u"127.0.0.1")
+        return secure_ready() ? LinkMark::Secure : LinkMark::Plain;
+    const LinkMark pinned = m_pins->mark_of(identity);
+    const QString seen = m_seen_code.value(address);
+    if (pinned == LinkMark::KeyChanged)
+        return pinned;
+    if (pinned != LinkMark::Plain) {
+        if (!seen.isEmpty() && compact_code(seen) != m_pins->find(identity)->code)
+            return LinkMark::KeyChanged;
+        return known_plain(address) ? LinkMark::NotVerified : pinned;
+    }
+    return seen.isEmpty() ? LinkMark::Plain : LinkMark::Secure;
+}
+
+// A handshake and an empty close tell whether the address speaks the secure link, and with which
+// key, before anything is sent there. A copy of the old kind never hears of it: the port is not
+// one it listens on.
+void Messenger::probe_secure(const QString& address) {
+    if (!secure_ready() || address == u"127.0.0.1" || address == own_address() || m_seen_code.contains(address) ||
+        known_plain(address) || m_probe_queue.contains(address))
+        return;
+    m_probe_queue.append(address);
+    next_probe();
+}
+
+void Messenger::next_probe() {
+    while (m_probes_running < kProbesAtOnce && !m_probe_queue.isEmpty()) {
+        const QString address = m_probe_queue.takeFirst();
+        ++m_probes_running;
+        deliver_secure(m_tls_config, m_bind, dial_address(address), kSecureMessagePort, QByteArray(), {}, this,
+                       [this, address](SecureResult r, const QString& code) {
+                           --m_probes_running;
+                           if (r == SecureResult::Ok) {
+                               m_seen_code.insert(address, code);
+                               m_plain_until.remove(address);
+                           } else if (r == SecureResult::NoSecurePort || r == SecureResult::HandshakeFailed) {
+                               m_plain_until.insert(address, m_clock.elapsed() + m_plain_memory_ms);
+                           }
+                           Q_EMIT marks_changed();
+                           next_probe();
+                       });
+    }
+}
+
+// A file names no sender: the address's user in the directory stands for it.
+LinkMark Messenger::file_mark(const QString& address, const QString& code) {
+    const QString listed = m_directory.identity_at(address);
+    if (code.isEmpty())
+        return listed.isEmpty() ? LinkMark::Plain : m_pins->plain_contact(listed);
+    const QString owner = m_pins->identity_of(code);
+    if (!owner.isEmpty())
+        return m_pins->mark_of(owner) == LinkMark::Verified ? LinkMark::Verified : LinkMark::Secure;
+    const Pin* p = listed.isEmpty() ? nullptr : m_pins->find(listed);
+    return p ? LinkMark::KeyChanged : LinkMark::Secure;
+}
+
+void Messenger::deliver_message(const QString& identity, const QString& address, const QByteArray& bytes,
+                                bool allow_plain, std::function<void(const Delivered&)> done) {
+    const QString dial = dial_address(address);
+    const Pin* pin = m_pins->find(identity);
+    const QString expected = pin ? pin->code : QString();
+    const bool must_be_secure = pin && !allow_plain;
+    const auto in_clear = [this, dial, bytes, done] {
+        deliver_bytes(m_bind, dial, kMessagePort, bytes, this, [done](bool ok) { done(Delivered{ok, {}, {}}); });
+    };
+    if (!secure_ready()) {
+        if (must_be_secure)
+            done(Delivered{false, {}, L(Text::SecureOff).arg(identity, m_secure_problem)});
+        else
+            in_clear();
+        return;
+    }
+    if (!pin && known_plain(address)) {
+        in_clear();
+        return;
+    }
+    deliver_secure(
+        m_tls_config, m_bind, dial, kSecureMessagePort, bytes, expected, this,
+        [this, identity, address, expected, must_be_secure, in_clear, done](SecureResult r, const QString& code) {
+            switch (r) {
+            case SecureResult::Ok:
+                m_plain_until.remove(address);
+                m_seen_code.insert(address, code);
+                if (expected.isEmpty())
+                    m_pins->secure_contact(identity, code);
+                done(Delivered{true, code, {}});
+                return;
+            case SecureResult::KeyChanged:
+                m_pins->secure_contact(identity, code);
+                done(Delivered{
+                    false, code,
+                    L(Text::SecureKeyChanged).arg(identity, grouped_code(expected), grouped_code(compact_code(code)))});
+                return;
+            case SecureResult::NoSecurePort:
+            case SecureResult::HandshakeFailed:
+                // Asked again later: a copy of ours may take the address's place.
+                m_plain_until.insert(address, m_clock.elapsed() + m_plain_memory_ms);
+                m_seen_code.remove(address);
+                if (must_be_secure)
+                    done(Delivered{false, {}, L(Text::SecureNoLink).arg(identity)});
+                else
+                    in_clear();
+                return;
+            case SecureResult::Failed:
+                done(Delivered{false, code, {}});
+                return;
+            }
+        });
 }
 
 void Messenger::stop() {
@@ -315,6 +475,7 @@ void Messenger::handle_datagram(const QByteArray& bytes, const QString& source) 
     case PresenceDatagram::Answer:
         m_directory.add_user(d.identity, source);
         note_answer(d.identity);
+        probe_secure(source);
         break;
     case PresenceDatagram::Leave:
         m_directory.remove_user(source);
@@ -322,6 +483,7 @@ void Messenger::handle_datagram(const QByteArray& bytes, const QString& source) 
     case PresenceDatagram::Announce:
         m_directory.add_user(d.identity, source);
         note_answer(d.identity);
+        probe_secure(source);
         send_datagram(answer_datagram(m_identity), source);
         break;
     }
@@ -459,7 +621,7 @@ void Messenger::broadcast_leave() {
 
 // ---------------------------------------------------------------- reception
 
-void Messenger::process_message(const QString& text, const QString& address) {
+void Messenger::process_message(const QString& text, const QString& address, const QString& code) {
     ProgramState& f = m_state;
     f.new_msg_pending = true;
     Q_EMIT status_text(L(Text::ReceivedAMessage));
@@ -490,6 +652,20 @@ void Messenger::process_message(const QString& text, const QString& address) {
     arrived.address = address;
     arrived.announces_file = lines.size() >= 5 && is_attachment_line(lines[4]);
     arrived.pinned = f.msg_pinned;
+    // The sender line names who claims to send; the key (or its lack) says whether that holds.
+    const QString claimed = raw.value(0);
+    if (code.isEmpty()) {
+        arrived.mark = m_pins->plain_contact(claimed);
+    } else {
+        arrived.code = grouped_code(compact_code(code));
+        m_seen_code.insert(address, code);
+        m_plain_until.remove(address);
+        arrived.mark = m_pins->secure_contact(claimed, code);
+        if (arrived.mark == LinkMark::KeyChanged) {
+            if (const Pin* p = m_pins->find(claimed))
+                arrived.pinned_code = grouped_code(p->code);
+        }
+    }
     Q_EMIT message_arrived(arrived);
     if (arrived.announces_file)
         set_result(L(Text::WaitingForReceivingAFile));
@@ -504,8 +680,8 @@ void Messenger::process_message(const QString& text, const QString& address) {
 
     const QString reply = automatic_reply(m_absent_on, m_autoforward_on, was_reply, m_identity, now, m_memo);
     if (!reply.isEmpty()) {
-        // A reply that cannot be delivered is dropped.
-        deliver_bytes(m_bind, dial_address(address), kMessagePort, message_wire_bytes(reply), this, nullptr);
+        // A reply that cannot be delivered is dropped; it goes back the way the message came.
+        deliver_message(claimed, address, message_wire_bytes(reply), false, [](const Delivered&) {});
     }
     if (!f.popup_blocked)
         Q_EMIT foreground_requested();
@@ -528,7 +704,8 @@ bool Messenger::file_transfer_running() const {
     return m_file_sender && m_file_sender->running();
 }
 
-bool Messenger::send_message(const QStringList& recipients, const QString& compose_text, const QString& attach_path) {
+bool Messenger::send_message(const QStringList& recipients, const QString& compose_text, const QString& attach_path,
+                             bool allow_plain) {
     if (m_send || (!attach_path.isEmpty() && file_transfer_running()))
         return false;
     if (m_state.new_msg_count == 1 && !m_state.msg_pinned)
@@ -541,6 +718,7 @@ bool Messenger::send_message(const QStringList& recipients, const QString& compo
     job.recipients = recipients;
     job.compose = compose_text;
     job.attach_path = attach_path;
+    job.allow_plain = allow_plain;
     // The attachment line names the file as it will arrive.
     job.attach_name = attach_path.isEmpty() ? QString() : wire_file_name(QFileInfo(attach_path).fileName());
     Q_EMIT send_started();
@@ -590,6 +768,8 @@ void Messenger::send_next_recipient() {
         job.last_text = sender_line + u"\r\n"_s + job.message_text;
         job.pieces = message_pieces(sender_line, job.message_text, job.stamp, job.co_line);
         job.piece = 0;
+        job.code.clear();
+        job.refused = false;
         Q_EMIT status_text(r + u' ' + L(Text::ItIsSendingMessage));
         Q_EMIT send_progress(r);
         QTimer::singleShot(0, this, [this] { send_next_piece(); });
@@ -604,16 +784,25 @@ void Messenger::send_next_piece() {
     const int pause = job.pieces.size() == 1 ? 0 : 150;
     QTimer::singleShot(pause, this, [this] {
         SendJob& job = *m_send;
-        deliver_bytes(m_bind, dial_address(job.address), kMessagePort, message_wire_bytes(job.pieces[job.piece]), this,
-                      [this](bool ok) {
-                          SendJob& job = *m_send;
-                          if (!ok)
-                              recipient_done(false);
-                          else if (++job.piece < job.pieces.size())
-                              send_next_piece();
-                          else
-                              recipient_done(true);
-                      });
+        // The own copy is reached on its own key; nothing to pin.
+        const QString pin_as = job.recipient == m_identity ? QString() : job.recipient;
+        deliver_message(pin_as, job.address, message_wire_bytes(job.pieces[job.piece]), job.allow_plain,
+                        [this](const Delivered& d) {
+                            SendJob& job = *m_send;
+                            if (!d.reason.isEmpty()) {
+                                job.reasons.append(d.reason);
+                                job.refused = true;
+                                Q_EMIT notice(d.reason);
+                            }
+                            if (d.ok)
+                                job.code = d.code;
+                            if (!d.ok)
+                                recipient_done(false);
+                            else if (++job.piece < job.pieces.size())
+                                send_next_piece();
+                            else
+                                recipient_done(true);
+                        });
     });
 }
 
@@ -622,6 +811,11 @@ void Messenger::recipient_done(bool ok) {
     if (ok) {
         job.reached_addresses.append(job.address);
         job.reached_names.append(job.recipient);
+        job.reached_codes.append(job.code);
+        LinkMark mark = LinkMark::Plain;
+        if (!job.code.isEmpty())
+            mark = m_pins->mark_of(job.recipient) == LinkMark::Verified ? LinkMark::Verified : LinkMark::Secure;
+        job.reached_marks.append(mark);
         send_datagram(answer_datagram(m_identity), job.address);
     } else {
         Q_EMIT status_text(job.recipient + u' ' + L(Text::SendingFailed));
@@ -637,6 +831,8 @@ void Messenger::finish_send() {
     outcome.reached_names = job->reached_names;
     outcome.reached_addresses = job->reached_addresses;
     outcome.failed_names = job->failed;
+    outcome.reached_marks = job->reached_marks;
+    outcome.reasons = job->reasons;
     if (!job->recipients.isEmpty()) {
         const int reached = int(job->reached_names.size());
         set_result(send_result_line(job->failed, reached, outcome.recipients));
@@ -656,19 +852,23 @@ void Messenger::finish_send() {
         if (job->reached_addresses.isEmpty())
             set_result(m_last_result_line + u". [FILE]"_s + L(Text::Fail));
         else
-            outcome.file_transfer = start_file_transfer(job->attach_path, job->attach_name, job->reached_addresses);
+            outcome.file_transfer =
+                start_file_transfer(job->attach_path, job->attach_name, job->reached_addresses, job->reached_codes);
     }
     Q_EMIT send_finished(outcome);
 }
 
-bool Messenger::start_file_transfer(const QString& path, const QString& name, const QStringList& reached) {
+bool Messenger::start_file_transfer(const QString& path, const QString& name, const QStringList& reached,
+                                    const QStringList& reached_codes) {
     const QFileInfo info(path);
     QStringList addresses = reached;
+    QStringList codes = reached_codes;
     // The file already lies in the own download folder: the own copy need not get it again.
     if (QDir(info.absolutePath()).canonicalPath() == QDir(m_state.down_dir).canonicalPath()) {
         for (qsizetype i = 0; i < addresses.size(); ++i) {
             if (addresses[i] == u"127.0.0.1" || addresses[i] == own_address()) {
                 addresses.removeAt(i);
+                codes.removeAt(i);
                 break;
             }
         }
@@ -683,6 +883,8 @@ bool Messenger::start_file_transfer(const QString& path, const QString& name, co
     probe.close();
     if (!m_file_sender)
         m_file_sender = new FileSender(m_bind, kFilePort, this);
+    if (secure_ready())
+        m_file_sender->set_secure(m_tls_config, kSecureFilePort);
     m_file_sender->disconnect(this);
     connect(m_file_sender, &FileSender::progress, this, &Messenger::file_send_progress);
     connect(m_file_sender, &FileSender::sending_to, this, [this, addresses](int i, const QString&) {
@@ -711,7 +913,8 @@ bool Messenger::start_file_transfer(const QString& path, const QString& name, co
     QStringList dial;
     for (const QString& a : addresses)
         dial.append(dial_address(a));
-    m_file_sender->start(path, name, dial);
+    // A file follows its message's way: over the secure link to the key it was reached with.
+    m_file_sender->start(path, name, dial, codes);
     Q_EMIT file_send_started(name, info.size());
     return true;
 }

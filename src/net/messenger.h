@@ -2,16 +2,21 @@
 
 #include "messaging/ip_name_book.h"
 #include "messaging/message_store.h"
+#include "messaging/pin_store.h"
 #include "messaging/user_directory.h"
+#include "net/secure_identity.h"
 #include "program_state.h"
 
 #include <QDate>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
+#include <QSet>
+#include <QSslConfiguration>
 #include <QStringList>
 #include <QUdpSocket>
 #include <deque>
+#include <functional>
 #include <memory>
 
 class QTimer;
@@ -32,6 +37,11 @@ struct ArrivedMessage {
     QString address;   // the sender's IPv4 address
     bool announces_file = false;
     bool pinned = false; // msg_pinned was set: the viewer keeps what it shows
+    // How it came (the window may show it beside the message); for KeyChanged, code is the key
+    // code it came with and pinned_code the one pinned for its sender.
+    LinkMark mark = LinkMark::Plain;
+    QString code;
+    QString pinned_code;
 };
 
 // What one send action did.
@@ -40,9 +50,11 @@ struct SendOutcome {
     QStringList reached_names; // in delivery order
     QStringList reached_addresses;
     QStringList failed_names;
-    int recipients = 0;         // entries of the recipients list
-    bool all_failed = false;    // the compose box and the recipients stay
-    bool file_transfer = false; // a file transfer to the reached recipients has started
+    QList<LinkMark> reached_marks; // how each reached recipient was reached (Secure, Verified, Plain)
+    QStringList reasons;           // why a recipient was refused on the secure link's account, one line each
+    int recipients = 0;            // entries of the recipients list
+    bool all_failed = false;       // the compose box and the recipients stay
+    bool file_transfer = false;    // a file transfer to the reached recipients has started
 };
 
 // The running copy: its settings in force, the message store, the user directory, the modes and
@@ -76,6 +88,25 @@ public:
     void set_ip_names(const IpNameBook& book) { m_ip_names = book; }
     const IpNameBook& ip_names() const { return m_ip_names; }
     QString data_dir() const { return m_data_dir; }
+
+    // --- Secure link ---
+    // On (the default): start() makes or reads the key pair and listens on the secure ports too,
+    // and sending tries the secure link first. Off: this copy is one that never had it.
+    void set_secure(bool on) { m_secure_on = on; }
+    bool secure_ready() const { return m_tls.valid() && m_secure_on; }
+    // Why the secure link is off although it was asked for (the key files' trouble), or empty.
+    QString secure_problem() const { return m_secure_problem; }
+    // The own key code (empty while the secure link is off).
+    QString own_code() const;
+    PinStore& pins() { return *m_pins; }
+    // How the user at address with identity is reached now: KeyChanged when a changed key waits for
+    // acceptance, NotVerified when its pinned identity answers at an address known to lack the
+    // secure link, Secure or Verified when pinned, else Secure for an address that spoke it, Plain.
+    LinkMark user_mark(const QString& identity, const QString& address);
+    // Probes at once: a TLS handshake (nothing else) with each new address of the directory.
+    static constexpr int kProbesAtOnce = 4;
+    // How long a peer found without the secure port is dialled in clear without asking again.
+    void set_plain_memory_ms(int ms) { m_plain_memory_ms = ms; }
 
     // --- Listeners ---
     // Binds UDP 6711, TCP 6713 and TCP 6715. A port that cannot be bound is reported by
@@ -136,7 +167,10 @@ public:
     // internet recipient "@" + name), reports the result, stores and logs the message, then sends
     // the attachment (a file path, or empty) to the recipients reached. Returns false, doing
     // nothing, while a send runs, or when a file is given while a transfer runs.
-    bool send_message(const QStringList& recipients, const QString& compose_text, const QString& attach_path = {});
+    // allow_plain: a pinned recipient whose secure link does not answer gets this message in clear
+    // (the user agreed for this one send); never for a changed key.
+    bool send_message(const QStringList& recipients, const QString& compose_text, const QString& attach_path = {},
+                      bool allow_plain = false);
     bool sending() const { return m_send != nullptr; }
     bool file_transfer_running() const;
     QString last_result_line() const { return m_last_result_line; }
@@ -150,7 +184,8 @@ public:
     void set_trim_batch(int slack, int idle_ms = 500);
 
     // The processing routine of one arrived message text and its sender's address.
-    void process_message(const QString& text, const QString& address);
+    // code: the key code the sender's certificate showed on the secure link; empty in clear.
+    void process_message(const QString& text, const QString& address, const QString& code = {});
 
 Q_SIGNALS:
     void listen_failed(int port, const QString& reason);
@@ -170,6 +205,8 @@ Q_SIGNALS:
     void counters_changed();                                  // new_msg_count, store sizes and indexes
     void modes_changed();                                     // absent, auto-forward, no-popup
     void directory_changed();
+    // What user_mark() says for some user may have changed (a probe answered, a key was pinned).
+    void marks_changed();
     void search_started();
     void search_finished(); // the last datagram left; answers may still come
     // The answer window after the last datagram closed (a search that another one followed
@@ -183,10 +220,24 @@ Q_SIGNALS:
     void file_send_finished(const QString& summary_line, const QStringList& failed_addresses);
     void file_receive_started(const QString& name, qint64 size, const QString& peer);
     void file_receive_progress(const QString& name, qint64 bytes, qint64 size);
-    void file_received(const QString& name, const QString& path, bool ok, const QString& peer);
+    void file_received(const QString& name, const QString& path, bool ok, const QString& peer, cw::LinkMark mark);
 
 private:
     struct SendJob;
+    struct Delivered {
+        bool ok = false;
+        QString code; // the peer's key code when it went over the secure link
+        QString reason;
+    };
+    // One message connection to identity at address: over the secure link when the peer speaks it
+    // (pinning a first contact), in clear when it does not and nothing is pinned for identity.
+    void deliver_message(const QString& identity, const QString& address, const QByteArray& bytes, bool allow_plain,
+                         std::function<void(const Delivered&)> done);
+    bool known_plain(const QString& address) const;
+    void probe_secure(const QString& address);
+    void next_probe();
+    LinkMark file_mark(const QString& address, const QString& code);
+    void start_secure();
     void read_datagrams();
     QUdpSocket* udp();
     void handle_datagram(const QByteArray& bytes, const QString& source);
@@ -201,7 +252,8 @@ private:
     void send_next_piece();
     void recipient_done(bool ok);
     void finish_send();
-    bool start_file_transfer(const QString& path, const QString& name, const QStringList& reached);
+    bool start_file_transfer(const QString& path, const QString& name, const QStringList& reached,
+                             const QStringList& reached_codes);
     void set_result(const QString& text);
     void note_write(bool ok, const QString& path);
     void idle_after_arrivals();
@@ -222,6 +274,16 @@ private:
     QString m_address_choice;
     ProgramState m_state;
     QString m_memo;
+    bool m_secure_on = true;
+    SecureIdentity m_tls;
+    QSslConfiguration m_tls_config;
+    QString m_secure_problem;
+    std::unique_ptr<PinStore> m_pins;
+    QHash<QString, qint64> m_plain_until; // address -> m_clock time until which it counts as plain
+    QHash<QString, QString> m_seen_code;  // address -> the key code it showed on the secure link
+    QStringList m_probe_queue;            // addresses to ask whether they speak the secure link
+    int m_probes_running = 0;
+    int m_plain_memory_ms = 10 * 60 * 1000;
     IpNameBook m_ip_names;
 
     bool m_absent_on = false;
@@ -266,3 +328,4 @@ private:
 
 Q_DECLARE_METATYPE(cw::ArrivedMessage)
 Q_DECLARE_METATYPE(cw::SendOutcome)
+Q_DECLARE_METATYPE(cw::LinkMark)

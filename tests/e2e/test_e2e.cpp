@@ -42,7 +42,8 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(b.dir.filePath(u"down"_s)).isDir());
         const ToolRun who = tool(a, {u"who"_s, u"--wait-ms"_s, u"500"_s});
         QCOMPARE(who.status, 0);
-        QCOMPARE(who.out, u"Sales:Kim\t127.0.0.1\nLee\t127.0.30.3\n"_s);
+        // Both speak the secure link, which the probe after the answer found.
+        QCOMPARE(who.out, u"Sales:Kim\t127.0.0.1\tsecure\nLee\t127.0.30.3\tsecure\n"_s);
         QVERIFY2(!who.err.contains(u"firewall"_s), qPrintable(who.err));
 
         // Park is not running: the message reaches one of two.
@@ -51,6 +52,7 @@ private Q_SLOTS:
         QCOMPARE(send.status, 0);
         QTRY_COMPARE(b.lines("MSG").size(), 1);
         QVERIFY(b.lines("MSG")[0].endsWith(u": hello 안녕"_s.toUtf8()));
+        QVERIFY(b.lines("MSG")[0].startsWith("MSG 127.0.30.2 secure Sales:Kim: "));
         // The running copy kept the record of the send.
         QVERIFY(bytes_of(a.dir.filePath(u"send.txt"_s)).contains("Lee,"));
 
@@ -177,7 +179,7 @@ private Q_SLOTS:
             tool(a, {u"send"_s, u"--wait-ms"_s, u"500"_s, u"--to"_s, u"Lee"_s, u"--attach"_s, attach, u"file"_s});
         QCOMPARE(sent.out, u"[MSG]SUCCESS [FILE]SUCCESS\n"_s);
         QTRY_COMPARE(b.lines("FILE").size(), 1);
-        QVERIFY(b.lines("FILE")[0].contains("caf_.txt saved"));
+        QVERIFY(b.lines("FILE")[0].contains(" secure caf_.txt saved"));
         QCOMPARE(bytes_of(b.dir.filePath(u"down/caf_.txt"_s)), QByteArray("bonjour"));
         QVERIFY(QFile::exists(attach));
     }
@@ -185,12 +187,13 @@ private Q_SLOTS:
     void leaving_copy_disappears_and_takeover() {
         Copy a(u"127.0.30.10"_s, u"Kim"_s), b(u"127.0.30.11"_s, u"Lee"_s);
         start_all({&a, &b});
-        QCOMPARE(tool(a, {u"who"_s, u"--wait-ms"_s, u"500"_s}).out, u"Kim\t127.0.0.1\nLee\t127.0.30.11\n"_s);
+        QCOMPARE(tool(a, {u"who"_s, u"--wait-ms"_s, u"500"_s}).out,
+                 u"Kim\t127.0.0.1\tsecure\nLee\t127.0.30.11\tsecure\n"_s);
         b.process.terminate();
         QTRY_VERIFY(b.process.state() == QProcess::NotRunning);
         QCOMPARE(b.process.exitCode(), 0);
         // No search in between: only the leave datagram can have taken b off the list.
-        QCOMPARE(tool(a, {u"who"_s, u"--known"_s}).out, u"Kim\t127.0.0.1\n"_s);
+        QCOMPARE(tool(a, {u"who"_s, u"--known"_s}).out, u"Kim\t127.0.0.1\tsecure\n"_s);
 
         // A second copy on a's data folder and address: a leaves and exits, the new one takes over.
         QProcess second;

@@ -72,7 +72,16 @@ namespace cw {
     X(ButtonPrint, "button.print", "Print")                                                                            \
     X(AttachChoose, "attach.choose", "Choose the file to attach")                                                      \
     X(PrinterUnavailable, "print.unavailable", "Printer is not available")                                             \
-    X(TodayLoading, "today.loading", "Please wait for loading ......")
+    X(TodayLoading, "today.loading", "Please wait for loading ......")                                                 \
+    X(SecureKeyChanged, "secure.key_changed",                                                                          \
+      "%1: its key changed (pinned %2, now %3); not sent. Compare the codes with %1, then accept the new one.")        \
+    X(SecureNoLink, "secure.no_link", "%1: the secure link does not answer; not sent in clear, as its key is pinned.") \
+    X(SecureOff, "secure.off", "%1: the secure link is off on this computer (%2); not sent in clear.")                 \
+    X(MarkSecure, "mark.secure", "secure")                                                                             \
+    X(MarkVerified, "mark.verified", "verified")                                                                       \
+    X(MarkPlain, "mark.plain", "plain")                                                                                \
+    X(MarkNotVerified, "mark.not_verified", "not verified")                                                            \
+    X(MarkKeyChanged, "mark.key_changed", "key changed")
 
 struct OwnTextDef {
     const char* key;

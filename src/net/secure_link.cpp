@@ -1,0 +1,200 @@
+#include "net/secure_link.h"
+
+#include "messaging/key_code.h"
+
+#include <QNetworkProxy>
+#include <QPointer>
+#include <QTimer>
+
+namespace cw {
+
+QSslConfiguration secure_configuration(const SecureIdentity& id) {
+    QSslConfiguration c = QSslConfiguration::defaultConfiguration();
+    c.setProtocol(QSsl::TlsV1_3OrLater);
+    c.setLocalCertificate(id.certificate);
+    c.setPrivateKey(id.key);
+    c.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    // No authority vouches for a peer here; an empty list also spares loading the system's.
+    c.setCaCertificates({});
+    return c;
+}
+
+bool only_expected_errors(const QList<QSslError>& errors) {
+    for (const QSslError& e : errors) {
+        switch (e.error()) {
+        case QSslError::SelfSignedCertificate:
+        case QSslError::SelfSignedCertificateInChain:
+        case QSslError::CertificateUntrusted:
+        case QSslError::UnableToGetLocalIssuerCertificate:
+        case QSslError::UnableToVerifyFirstCertificate:
+        case QSslError::HostNameMismatch:
+        case QSslError::CertificateExpired:
+        case QSslError::CertificateNotYetValid:
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+QString peer_code(const QSslSocket& socket) {
+    return key_code(certificate_public_key(socket.peerCertificate()));
+}
+
+QTcpSocket* make_secure_server_socket(const QSslConfiguration& config, QObject* parent) {
+    auto* s = new QSslSocket(parent);
+    s->setSslConfiguration(config);
+    return s;
+}
+
+void serve_secure(QSslSocket* socket, int timeout_ms, std::function<void(QSslSocket*, const QString&)> ready) {
+    // Lives as long as the handshake: the handlers below go with it once the socket is handed on.
+    auto* handshake = new QObject(socket);
+    const QPointer<QSslSocket> s(socket);
+    const auto give_up = [s] {
+        if (s) {
+            s->abort();
+            s->deleteLater();
+        }
+    };
+    QTimer::singleShot(timeout_ms, handshake, give_up);
+    QObject::connect(socket, &QSslSocket::sslErrors, handshake, [s](const QList<QSslError>& errors) {
+        if (only_expected_errors(errors))
+            s->ignoreSslErrors();
+    });
+    QObject::connect(socket, &QSslSocket::errorOccurred, handshake, give_up);
+    QObject::connect(socket, &QSslSocket::disconnected, handshake, give_up);
+    QObject::connect(socket, &QSslSocket::encrypted, handshake, [s, handshake, ready, give_up] {
+        const QString code = peer_code(*s);
+        if (code.isEmpty()) {
+            give_up();
+            return;
+        }
+        // The handlers go with the handshake; what this one needs is taken out first.
+        const auto hand_on = ready;
+        QSslSocket* const socket = s;
+        delete handshake;
+        hand_on(socket, code);
+    });
+    socket->setProxy(QNetworkProxy::NoProxy);
+    socket->startServerEncryption();
+}
+
+QSslSocket* dial_secure(const QSslConfiguration& config, const QHostAddress& from, const QString& host, quint16 port,
+                        QObject* parent, std::function<void(const QString&)> on_encrypted,
+                        std::function<void(bool)> on_failed) {
+    auto* s = new QSslSocket(parent);
+    s->setSslConfiguration(config);
+    s->setProxy(QNetworkProxy::NoProxy);
+    auto reached = std::make_shared<bool>(false);
+    QObject::connect(s, &QSslSocket::connected, s, [reached] { *reached = true; });
+    QObject::connect(s, &QSslSocket::sslErrors, s, [s](const QList<QSslError>& errors) {
+        if (only_expected_errors(errors))
+            s->ignoreSslErrors();
+    });
+    QObject::connect(s, &QSslSocket::encrypted, s, [s, on_encrypted] { on_encrypted(peer_code(*s)); });
+    QObject::connect(s, &QSslSocket::errorOccurred, s, [s, reached, on_failed] {
+        if (!s->isEncrypted())
+            on_failed(*reached);
+    });
+    if (!from.isNull() && from != QHostAddress::Any && !s->bind(from, 0)) {
+        QTimer::singleShot(0, s, [on_failed] { on_failed(false); });
+        return s;
+    }
+    s->connectToHostEncrypted(host, port);
+    return s;
+}
+
+namespace {
+
+class SecureDelivery : public QObject {
+public:
+    SecureDelivery(QObject* context, std::function<void(SecureResult, const QString&)> done)
+        : QObject(context), m_done(std::move(done)) {}
+
+    void start(const QSslConfiguration& config, const QHostAddress& from, const QString& host, quint16 port,
+               const QByteArray& bytes, const QString& expected, int connect_timeout_ms) {
+        m_bytes = bytes;
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            finish(m_phase == Dialing ? (m_tcp_up ? SecureResult::HandshakeFailed : SecureResult::NoSecurePort)
+                                      : SecureResult::Failed);
+        });
+        m_socket = dial_secure(
+            config, from, host, port, this,
+            [this, expected](const QString& code) {
+                m_code = code;
+                if (code.isEmpty() || (!expected.isEmpty() && compact_code(code) != compact_code(expected))) {
+                    finish(SecureResult::KeyChanged);
+                    return;
+                }
+                m_phase = Writing;
+                m_timer.start(10000);
+                if (!m_bytes.isEmpty())
+                    m_socket->write(m_bytes);
+                flushed();
+            },
+            [this](bool reached) {
+                if (m_phase == Dialing)
+                    finish(reached ? SecureResult::HandshakeFailed : SecureResult::NoSecurePort);
+                else
+                    finish(m_phase == Closing ? SecureResult::Ok : SecureResult::Failed);
+            });
+        connect(m_socket, &QSslSocket::connected, this, [this] {
+            m_tcp_up = true;
+            m_timer.start(kHandshakeTimeoutMs);
+        });
+        connect(m_socket, &QSslSocket::encryptedBytesWritten, this, [this] { flushed(); });
+        connect(m_socket, &QSslSocket::disconnected, this,
+                [this] { finish(m_phase == Closing ? SecureResult::Ok : SecureResult::Failed); });
+        m_timer.start(connect_timeout_ms);
+    }
+
+private:
+    enum Phase { Dialing, Writing, Closing };
+
+    void flushed() {
+        if (m_phase != Writing || m_socket->bytesToWrite() > 0 || m_socket->encryptedBytesToWrite() > 0)
+            return;
+        m_phase = Closing;
+        m_socket->disconnectFromHost();
+        if (m_socket->state() == QAbstractSocket::UnconnectedState)
+            finish(SecureResult::Ok);
+    }
+
+    void finish(SecureResult r) {
+        if (m_finished)
+            return;
+        m_finished = true;
+        m_timer.stop();
+        m_socket->disconnect(this);
+        m_socket->disconnect(m_socket);
+        if (r != SecureResult::Ok)
+            m_socket->abort();
+        auto done = std::move(m_done);
+        deleteLater();
+        if (done)
+            done(r, m_code);
+    }
+
+    QSslSocket* m_socket = nullptr;
+    QTimer m_timer{this};
+    QByteArray m_bytes;
+    QString m_code;
+    Phase m_phase = Dialing;
+    bool m_tcp_up = false;
+    bool m_finished = false;
+    std::function<void(SecureResult, const QString&)> m_done;
+};
+
+} // namespace
+
+void deliver_secure(const QSslConfiguration& config, const QHostAddress& from, const QString& host, quint16 port,
+                    const QByteArray& bytes, const QString& expected_code, QObject* context,
+                    std::function<void(SecureResult, const QString&)> done, int connect_timeout_ms) {
+    auto* d = new SecureDelivery(context, std::move(done));
+    d->start(config, from, host, port, bytes, expected_code, connect_timeout_ms);
+}
+
+} // namespace cw
