@@ -12,10 +12,15 @@
 //   bench_net limits          peak memory of a running copy while 500 connections each send
 //                             8,688 bytes slowly, and while datagrams arrive as fast as one
 //                             loopback sender can send them for 10 seconds (127.0.111.x)
-//   bench_net                 all of them
+//   bench_net secure [MiB] [N] the secure link against the clear one between two copies: a file
+//                             (default 256 MiB, N pairs, default 3), bursts of messages into a
+//                             running copy, and the cost of a handshake (127.0.43.x)
+//   bench_net                 all of them (secure included)
 #include "messaging/presence_datagram.h"
 #include "net/delivery.h"
 #include "net/messenger.h"
+#include "net/secure_identity.h"
+#include "net/secure_link.h"
 #include "text/cp949.h"
 
 #include <QCoreApplication>
@@ -444,6 +449,161 @@ void run_file(qint64 mib, int pairs) {
             .arg(ours.receiver_peak / 1024.0, 0, 'f', 1));
 }
 
+// Sequential connections from one sender to to:port, `count` of them, each carrying `bytes`
+// (empty: a handshake and a close); over TLS when config is given. Returns the seconds, or -1.
+double sequential(const QString& from, const QString& to, quint16 port, int count, const QByteArray& bytes,
+                  const QSslConfiguration* config) {
+    int done = 0, failed = 0;
+    QObject ctx;
+    auto next = std::make_shared<std::function<void()>>();
+    *next = [&, next] {
+        if (done >= count)
+            return;
+        const auto after = [&, next](bool ok) {
+            ++done;
+            failed += ok ? 0 : 1;
+            (*next)();
+        };
+        if (config)
+            cw::deliver_secure(*config, QHostAddress(from), to, port, bytes, {}, &ctx,
+                               [after](cw::SecureResult r, const QString&) { after(r == cw::SecureResult::Ok); });
+        else
+            cw::deliver_bytes(QHostAddress(from), to, port, bytes, &ctx, after);
+    };
+    QElapsedTimer t;
+    t.start();
+    (*next)();
+    wait_until([&] { return done >= count; }, 60000);
+    return failed == 0 && done == count ? t.nsecsElapsed() / 1e9 : -1;
+}
+
+// senders x per_sender messages, each sender one after another, over TLS when config is given.
+double secure_burst(const QString& to, int senders, int per_sender, const QSslConfiguration* config, Copy& copy) {
+    const int before = copy.msg_lines;
+    int finished = 0, failed = 0;
+    QObject ctx;
+    QElapsedTimer t;
+    t.start();
+    for (int s = 0; s < senders; ++s) {
+        auto next = std::make_shared<std::function<void(int)>>();
+        const QHostAddress from(u"127.0.43.%1"_s.arg(100 + s));
+        *next = [=, &finished, &failed, &ctx](int n) {
+            if (n >= per_sender) {
+                ++finished;
+                return;
+            }
+            const auto after = [=, &failed](bool ok) {
+                failed += ok ? 0 : 1;
+                (*next)(n + 1);
+            };
+            if (config)
+                cw::deliver_secure(*config, from, to, cw::kSecureMessagePort, bench_message(s, n), {}, &ctx,
+                                   [after](cw::SecureResult r, const QString&) { after(r == cw::SecureResult::Ok); });
+            else
+                cw::deliver_bytes(from, to, 6713, bench_message(s, n), &ctx, after);
+        };
+        (*next)(0);
+    }
+    wait_until([&] { return finished == senders; }, 60000);
+    wait_until([&] { return copy.msg_lines - before >= senders * per_sender - failed; }, 30000);
+    if (failed > 0)
+        say(u"  %1 messages failed"_s.arg(failed));
+    return t.nsecsElapsed() / 1e9;
+}
+
+void run_secure(qint64 mib, int pairs) {
+    say(u"== secure: the secure link against the clear one, %1 MiB file, %2 pairs"_s.arg(mib).arg(pairs));
+    QTemporaryDir dir(QDir::currentPath() + u"/bench-secure-XXXXXX"_s);
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (char& c : block)
+        c = char(QRandomGenerator::global()->bounded(256));
+    const QString big = dir.filePath(u"big.bin"_s);
+    {
+        QFile f(big);
+        if (!f.open(QIODevice::WriteOnly))
+            return;
+        for (qint64 i = 0; i < mib; ++i)
+            f.write(block);
+    }
+    const qint64 size = mib << 20;
+    // The copies are child processes: the variable tells them whether to use the secure link.
+    const auto with_link = [](bool on) {
+        if (on)
+            qunsetenv("CHIMEWICK_SECURE_LINK");
+        else
+            qputenv("CHIMEWICK_SECURE_LINK", "off");
+    };
+    std::vector<double> clear_s, secure_s, raw_s, ratios;
+    bool intact = true;
+    for (int round = 0; round < pairs; ++round) {
+        ::sync();
+        raw_s.push_back(plain_copy(big, dir.filePath(u"raw-copy.bin"_s)));
+        QFile::remove(dir.filePath(u"raw-copy.bin"_s));
+        double c = -1, t = -1;
+        for (int k = 0; k < 2; ++k) {
+            const bool secure = (round + k) % 2 == 1;
+            with_link(secure);
+            ::sync();
+            const FileRun r = chimewick_copy(big, size);
+            intact = intact && r.intact;
+            (secure ? t : c) = r.intact ? r.seconds : 1e9;
+        }
+        clear_s.push_back(c);
+        secure_s.push_back(t);
+        ratios.push_back(c / t);
+        say(u"  pair %1: raw socket %2 s, chimewick clear %3 s, chimewick secure %4 s"_s.arg(round + 1)
+                .arg(raw_s.back(), 0, 'f', 3)
+                .arg(c, 0, 'f', 3)
+                .arg(t, 0, 'f', 3));
+    }
+    with_link(true);
+    const double mb = double(size) / 1e6;
+    say(u"file (medians, the send tool's start-up included; files %1):"_s.arg(intact ? u"intact"_s : u"NOT intact"_s));
+    say(u"  raw socket copy  %1 s = %2 MB/s"_s.arg(median(raw_s), 0, 'f', 3).arg(mb / median(raw_s), 0, 'f', 0));
+    say(u"  chimewick clear  %1 s = %2 MB/s"_s.arg(median(clear_s), 0, 'f', 3).arg(mb / median(clear_s), 0, 'f', 0));
+    say(u"  chimewick secure %1 s = %2 MB/s: %3 of raw, %4 of clear (median of paired ratios %5)"_s
+            .arg(median(secure_s), 0, 'f', 3)
+            .arg(mb / median(secure_s), 0, 'f', 0)
+            .arg(median(raw_s) / median(secure_s), 0, 'f', 2)
+            .arg(median(clear_s) / median(secure_s), 0, 'f', 2)
+            .arg(median(ratios), 0, 'f', 2));
+
+    // Messages and handshakes into one running copy, clear and secure alternating.
+    QTemporaryDir recv;
+    Copy copy;
+    if (!copy.start(recv.path(), u"127.0.43.2"_s)) {
+        say(u"the receiving copy did not start"_s);
+        return;
+    }
+    QSslKey key;
+    QSslCertificate cert;
+    cw::make_self_signed(&key, &cert);
+    const cw::SecureIdentity id{key, cert, cw::certificate_public_key(cert)};
+    const QSslConfiguration config = cw::secure_configuration(id);
+    const int senders = 10, per = 100;
+    std::vector<double> burst_clear, burst_secure;
+    for (int round = 0; round < 3; ++round) {
+        burst_clear.push_back(secure_burst(u"127.0.43.2"_s, senders, per, nullptr, copy));
+        burst_secure.push_back(secure_burst(u"127.0.43.2"_s, senders, per, &config, copy));
+    }
+    const double n = senders * per;
+    say(u"burst of %1 x %2 messages (medians of 3): clear %3 messages/s, secure %4 messages/s: %5 of clear"_s
+            .arg(senders)
+            .arg(per)
+            .arg(n / median(burst_clear), 0, 'f', 0)
+            .arg(n / median(burst_secure), 0, 'f', 0)
+            .arg(median(burst_clear) / median(burst_secure), 0, 'f', 2));
+    const int handshakes = 200;
+    const double hs_clear = sequential(u"127.0.43.3"_s, u"127.0.43.2"_s, 6713, handshakes, {}, nullptr);
+    const double hs_secure =
+        sequential(u"127.0.43.3"_s, u"127.0.43.2"_s, cw::kSecureMessagePort, handshakes, {}, &config);
+    say(u"one after another, %1 empty connections: clear %2 ms each, TLS handshake and close %3 ms each"_s
+            .arg(handshakes)
+            .arg(hs_clear * 1000 / handshakes, 0, 'f', 2)
+            .arg(hs_secure * 1000 / handshakes, 0, 'f', 2));
+    copy.stop();
+}
+
 void run_sweep() {
     const int peers_n = 250;
     say(u"== sweep: %1 simulated peers"_s.arg(peers_n));
@@ -652,5 +812,7 @@ int main(int argc, char** argv) {
         run_sweep();
     if (mode.isEmpty() || mode == u"limits")
         run_limits();
+    if (mode.isEmpty() || mode == u"secure")
+        run_secure(args.value(2, u"256"_s).toLongLong(), std::max(1, args.value(3, u"3"_s).toInt()));
     return 0;
 }

@@ -10,7 +10,7 @@ bash scripts/deps.sh
 
 seconds=${1:-60}
 shift || true
-all=(message presence file_header daytime settings_files language diary text_files alarm)
+all=(message presence file_header daytime settings_files language diary text_files alarm secure)
 if [ $# -gt 0 ]; then names=("$@"); else names=("${all[@]}"); fi
 jobs=$(nproc)
 
