@@ -5,6 +5,8 @@
 #include <QNetworkProxy>
 #include <QPointer>
 #include <QTimer>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace cw {
 
@@ -88,7 +90,6 @@ QSslSocket* dial_secure(const QSslConfiguration& config, const QHostAddress& fro
     s->setSslConfiguration(config);
     s->setProxy(QNetworkProxy::NoProxy);
     auto reached = std::make_shared<bool>(false);
-    QObject::connect(s, &QSslSocket::connected, s, [reached] { *reached = true; });
     QObject::connect(s, &QSslSocket::sslErrors, s, [s](const QList<QSslError>& errors) {
         if (only_expected_errors(errors))
             s->ignoreSslErrors();
@@ -98,11 +99,37 @@ QSslSocket* dial_secure(const QSslConfiguration& config, const QHostAddress& fro
         if (!s->isEncrypted())
             on_failed(*reached);
     });
-    if (!from.isNull() && from != QHostAddress::Any && !s->bind(from, 0)) {
-        QTimer::singleShot(0, s, [on_failed] { on_failed(false); });
+    // A plain socket makes the connection, bound and proxy-free like every other of ours (a TLS
+    // socket's own bind goes through the application's proxy); TLS then takes over its descriptor.
+    auto* tcp = new QTcpSocket(s);
+    tcp->setProxy(QNetworkProxy::NoProxy);
+    QObject::connect(tcp, &QTcpSocket::connected, s, [s, tcp, reached] {
+        const int fd = ::fcntl(int(tcp->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+        tcp->disconnect(s);
+        tcp->abort(); // closes its descriptor only; the connection lives on in ours
+        tcp->deleteLater();
+        if (fd < 0 || !s->setSocketDescriptor(fd)) {
+            if (fd >= 0)
+                ::close(fd);
+            Q_EMIT s->errorOccurred(QAbstractSocket::UnknownSocketError);
+            return;
+        }
+        *reached = true;
+        Q_EMIT s->connected();
+        s->startClientEncryption();
+    });
+    // Queued: a bind that fails reports at once, before the caller holds the socket.
+    QObject::connect(
+        tcp, &QTcpSocket::errorOccurred, s,
+        [s, tcp](QAbstractSocket::SocketError e) {
+            tcp->disconnect(s);
+            tcp->deleteLater();
+            Q_EMIT s->errorOccurred(e);
+        },
+        Qt::QueuedConnection);
+    if (!from.isNull() && from != QHostAddress::Any && !tcp->bind(from, 0))
         return s;
-    }
-    s->connectToHostEncrypted(host, port);
+    tcp->connectToHost(host, port);
     return s;
 }
 
@@ -168,6 +195,12 @@ private:
             return;
         m_finished = true;
         m_timer.stop();
+        if (!m_socket) {
+            deleteLater();
+            if (m_done)
+                m_done(r, m_code);
+            return;
+        }
         m_socket->disconnect(this);
         m_socket->disconnect(m_socket);
         if (r != SecureResult::Ok)

@@ -81,7 +81,7 @@ private Q_SLOTS:
         start_all({&a});
         const ToolRun who = tool(a, {u"who"_s, u"--wait-ms"_s, u"300"_s});
         QCOMPARE(who.status, 0);
-        QCOMPARE(who.out, u"Alone\t127.0.0.1\n"_s);
+        QCOMPARE(who.out, u"Alone\t127.0.0.1\tsecure\n"_s);
         for (const QString& part : {u"6711-6716/udp"_s, u"6713,6715/tcp"_s, u"ufw allow"_s, u"firewall-cmd --reload"_s})
             QVERIFY2(who.err.contains(part), qPrintable(who.err));
         // The known list makes no search, so it says nothing about one.

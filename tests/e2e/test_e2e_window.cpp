@@ -61,7 +61,7 @@ private Q_SLOTS:
         // The window's first tick searches the subnet: the peer learns of it.
         QProcess first;
         start_window(first, dir, address);
-        const QString listed = u"Sales:김철수\t127.0.44.2\n"_s;
+        const QString listed = u"Sales:김철수\t127.0.44.2\t"_s;
         QTRY_VERIFY_WITH_TIMEOUT(known_by(peer_dir, peer_address).contains(listed), 20000);
 
         // A newer copy on the same data folder: the first one leaves and ends.

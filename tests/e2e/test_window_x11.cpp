@@ -200,6 +200,7 @@ class TestWindowX11 : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_peer_dir;
+    QTemporaryDir m_window_key;
     QProcess m_peer;
     int m_sent = 0;
 
@@ -217,10 +218,17 @@ class TestWindowX11 : public QObject {
     // Callers check QTest::currentTestFailed() after it.
     void launch(QProcess& p, const QString& dir, XView& x, Window* w) {
         prepare(dir);
+        // Every window here is one install to the peer, which pinned its key at the first message:
+        // the key goes along from folder to folder, as it stays with a user from start to start.
+        const QStringList key_files{u"secure_key.pem"_s, u"secure_cert.pem"_s};
+        for (const QString& f : key_files)
+            QFile::copy(m_window_key.filePath(f), dir + u'/' + f);
         start_window(p, dir);
         QVERIFY(x.ok());
         QTRY_VERIFY_WITH_TIMEOUT((*w = x.find("Chimewick II")) != 0, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(first_tick_done(dir), 10000);
+        for (const QString& f : key_files)
+            QFile::copy(dir + u'/' + f, m_window_key.filePath(f));
     }
     // A message from the peer; true when it was delivered.
     bool arrive() {

@@ -315,13 +315,13 @@ private Q_SLOTS:
         second.set_bind_address(QHostAddress(kMe));
         QSignalSpy failed(&second, &cw::Messenger::listen_failed);
         QVERIFY(!second.start());
-        QCOMPARE(failed.size(), 3);
+        QCOMPARE(failed.size(), 5);
         QList<int> ports;
         for (const auto& f : failed) {
             ports.append(f[0].toInt());
             QVERIFY(!f[1].toString().isEmpty());
         }
-        QCOMPARE(ports, (QList<int>{6711, 6713, 6715}));
+        QCOMPARE(ports, (QList<int>{6711, 6713, 6715, 6723, 6725}));
     }
 };
 
