@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/widgets.h"
+#include "messaging/compose.h"
 #include "messaging/message_store.h"
 #include "messaging/tick_rules.h"
 #include "messaging/viewer_model.h"
@@ -365,6 +366,7 @@ private:
     void set_compose_locked(bool locked);
     QList<QWidget*> compose_lock_widgets() const;
     // Composing (main_window_compose.cpp)
+    ReplySender fill_reply(const QStringList& viewer);
     void build_compose();
     void attach_compose(Messenger* m);
     void connect_compose_menus();
@@ -395,6 +397,11 @@ private:
     bool m_exiting = false;
     bool m_arrival_pops_up = true;
     LockGuard* m_lock = nullptr;
+    // What the last reply put into the compose box, so that a forward can take it out again.
+    struct {
+        QString header;
+        QStringList recipients;
+    } m_reply;
 };
 
 } // namespace cw

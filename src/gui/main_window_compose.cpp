@@ -41,6 +41,13 @@ using namespace Qt::StringLiterals;
 namespace cw {
 namespace {
 
+QStringList items_of(const QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
 // A hint that shows several lines of text from a file or the network as plain text.
 QString plain_hint(const QString& text) {
     if (text.isEmpty())
@@ -286,13 +293,14 @@ void TForm1::append_compose_line(const QString& text) {
 
 // Reply and reply to all: the sender (remembered with its address when outside the network) and
 // the reply header in the compose box.
-static ReplySender fill_reply(TForm1* form, TForm3* ip_window, const QStringList& viewer) {
+ReplySender TForm1::fill_reply(const QStringList& viewer) {
     const ReplySender sender = reply_sender(viewer[0]);
     if (!sender.address.isEmpty())
-        ip_window->remember_sender(sender.recipient, sender.address);
-    form->Memo2->setLines({reply_header(sender.recipient, viewer.value(1)), QString()});
-    form->Memo2->setFocus();
-    form->Memo2->moveCursor(QTextCursor::End);
+        Form3->remember_sender(sender.recipient, sender.address);
+    m_reply = {reply_header(sender.recipient, viewer.value(1)), {}};
+    Memo2->setLines({m_reply.header, QString()});
+    Memo2->setFocus();
+    Memo2->moveCursor(QTextCursor::End);
     return sender;
 }
 
@@ -306,7 +314,8 @@ void TForm1::reply() {
         return;
     }
     ensure_compose_windows();
-    check_item(fill_reply(this, Form3, viewer).recipient);
+    check_item(fill_reply(viewer).recipient);
+    m_reply.recipients = items_of(ListBox2);
     refresh_recipient_count();
 }
 
@@ -318,9 +327,10 @@ void TForm1::reply_all() {
         return;
     }
     ensure_compose_windows();
-    const ReplySender sender = fill_reply(this, Form3, viewer);
+    const ReplySender sender = fill_reply(viewer);
     for (const QString& r : reply_all_recipients(Memo4->lines().value(0), sender.recipient, m_identity))
         ListBox2->addItem(r);
+    m_reply.recipients = items_of(ListBox2);
     refresh_recipient_count();
 }
 
@@ -329,8 +339,19 @@ void TForm1::forward() {
     mark_read();
     m_status->clear_result();
     const QStringList quote = forward_quote(viewer);
-    if (!quote.isEmpty()) {
-        QStringList lines = Memo2->lines();
+    QStringList lines = Memo2->lines();
+    // A forward is not an answer: what a reply put in the box goes, what the user typed stays.
+    if (!m_reply.header.isEmpty() && lines.value(0) == m_reply.header) {
+        lines.removeFirst();
+        if (lines.value(0).isEmpty())
+            lines.removeFirst();
+        if (items_of(ListBox2) == m_reply.recipients) {
+            ListBox2->clear();
+            refresh_recipient_count();
+        }
+    }
+    m_reply = {};
+    if (!quote.isEmpty() || lines != Memo2->lines()) {
         lines.append(quote);
         Memo2->setLines(lines);
     }

@@ -211,6 +211,26 @@ private Q_SLOTS:
         QCOMPARE(control<QLineEdit>(m_form.get(), "Edit5")->text(), QString());
     }
 
+    // A forward after a reply starts from the viewed message, not from the answer begun.
+    void forward_after_reply_all_drops_the_reply() {
+        show(arrived(u"Kim"_s, {u"all of you"_s}, u"Sales:Me,Lee,"_s));
+        QTest::keyClick(control<cw::Memo>(m_form.get(), "Memo2"), Qt::Key_L, Qt::ControlModifier);
+        QCOMPARE(texts(control<QListWidget>(m_form.get(), "ListBox2")), QStringList({u"Lee"_s, u"Kim"_s}));
+        QTest::keyClicks(control<cw::Memo>(m_form.get(), "Memo2"), u"see below"_s);
+        control<QToolButton>(m_form.get(), "BitBtn20")->click();
+        QCOMPARE(control<cw::Memo>(m_form.get(), "Memo2")->lines(),
+                 QStringList({u"see below"_s, u"Kim's  writings(03/15(Fri)PM02:31)Forward"_s, u">all of you"_s}));
+        QCOMPARE(texts(control<QListWidget>(m_form.get(), "ListBox2")), QStringList());
+        QCOMPARE(control<QLabel>(m_form.get(), "StaticText2")->text(), u"0"_s);
+
+        // Recipients the user chose after the reply are the user's: they stay.
+        QTest::keyClick(control<cw::Memo>(m_form.get(), "Memo2"), Qt::Key_R, Qt::ControlModifier);
+        m_form->check_item(u"Park"_s);
+        control<QToolButton>(m_form.get(), "BitBtn20")->click();
+        QCOMPARE(texts(control<QListWidget>(m_form.get(), "ListBox2")), QStringList({u"Kim"_s, u"Park"_s}));
+        QVERIFY(!control<cw::Memo>(m_form.get(), "Memo2")->lines().value(0).startsWith(u">(ReplyTo"_s));
+    }
+
     void forward_carries_the_file_to_the_peer() {
         meet();
         const QString down = m_me->down_dir();
