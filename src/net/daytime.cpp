@@ -80,13 +80,21 @@ bool TimeSync::sync(const QString& host, quint16 port) {
     });
     connect(m_socket, &QTcpSocket::disconnected, this, [this] { answer_complete(); });
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
-        if (e == QAbstractSocket::RemoteHostClosedError)
+        if (e == QAbstractSocket::RemoteHostClosedError) {
             answer_complete();
+            return;
+        }
+        const QString reason = m_socket->errorString();
+        // An answer before sync() has returned would reach a caller that is not ready for it.
+        if (m_connecting)
+            QTimer::singleShot(0, this, [this, reason] { fail(reason); });
         else
-            fail(m_socket->errorString());
+            fail(reason);
     });
     m_timer.start(kDaytimeConnectTimeoutMs);
+    m_connecting = true;
     m_socket->connectToHost(host, port);
+    m_connecting = false;
     return true;
 }
 

@@ -32,7 +32,8 @@ class TimeSync : public QObject {
 public:
     explicit TimeSync(ClockSetter* setter, QObject* parent = nullptr);
 
-    // Starts a request; false while one is running.
+    // Starts a request; false while one is running. finished() always comes later, from the
+    // event loop, even when the connection fails inside the connect call (no route).
     bool sync(const QString& host, quint16 port = 13);
     // The same for an entry of time_servers().
     bool sync_entry(int index);
@@ -50,6 +51,7 @@ private:
     QTimer m_timer;
     QByteArray m_answer;
     bool m_busy = false;
+    bool m_connecting = false; // inside connectToHost()
 };
 
 // "yyyy-mm-dd AM/PM hh:nn:ss" (12-hour clock): how the computer's time is shown after a sync.

@@ -488,19 +488,31 @@ private Q_SLOTS:
         QVERIFY(!w->EditOwnServer->isEnabled());
     }
 
+    // No server: the failure message, and the button is back for another try, also when the
+    // connection fails inside the connect call itself (no route).
+    void set_time_without_server_data() {
+        QTest::addColumn<QString>("host");
+        QTest::newRow("nobody listens") << kServer;
+        QTest::newRow("no route, failing at once") << u"127.255.255.255"_s;
+    }
     void set_time_without_server() {
+        QFETCH(QString, host);
         auto w = make();
         QTcpServer closed; // a port nobody listens on
         QVERIFY(closed.listen(QHostAddress(kServer), 0));
         const quint16 port = closed.serverPort();
         closed.close();
-        w->time_hosts = {kServer, kServer, kServer};
+        w->time_hosts = {host, host, host};
         w->daytime_port = port;
-        QTest::mouseClick(w->Button1, Qt::LeftButton);
-        QTRY_VERIFY(w->Button1->isEnabled());
-        const QStringList shown = cw::Dialogs::take_shown();
-        QCOMPARE(shown.size(), 1);
-        QVERIFY(shown[0].startsWith(u"Fail to connect to Internet Time Server."_s));
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            QTest::mouseClick(w->Button1, Qt::LeftButton);
+            QStringList shown;
+            QTRY_VERIFY(!(shown += cw::Dialogs::take_shown()).isEmpty());
+            QCOMPARE(shown.size(), 1);
+            QVERIFY2(shown[0].startsWith(u"Fail to connect to Internet Time Server."_s), qPrintable(shown[0]));
+            // Answered means done: the button is back at once.
+            QVERIFY(w->Button1->isEnabled());
+        }
         QVERIFY(m_setter.set.isEmpty());
     }
 };

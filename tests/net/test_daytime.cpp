@@ -89,7 +89,16 @@ private Q_SLOTS:
             QCOMPARE(setter.set[0], QDateTime(QDate(2024, 3, 15), QTime(12, 34, 56), QTimeZone::utc()));
     }
 
+    // No server: the failure, always from the event loop after sync() has returned, also when the
+    // connection fails inside the connect call (no route): a caller that disables its button
+    // after starting must still see the answer afterwards.
+    void nobody_listening_data() {
+        QTest::addColumn<QString>("host");
+        QTest::newRow("nobody listens") << kServer;
+        QTest::newRow("no route, failing at once") << u"127.255.255.255"_s;
+    }
     void nobody_listening() {
+        QFETCH(QString, host);
         QTcpServer probe;
         QVERIFY(probe.listen(QHostAddress(kServer), 0));
         const quint16 closed_port = probe.serverPort();
@@ -97,11 +106,16 @@ private Q_SLOTS:
         FakeSetter setter;
         cw::TimeSync sync(&setter);
         QSignalSpy finished(&sync, &cw::TimeSync::finished);
-        QVERIFY(sync.sync(kServer, closed_port));
+        QVERIFY(sync.sync(host, closed_port));
+        QCOMPARE(finished.size(), 0);
         QVERIFY(finished.wait());
+        QCOMPARE(finished.size(), 1);
         QVERIFY(!finished[0][0].toBool());
         QVERIFY(finished[0][1].toString().startsWith(u"Fail to connect to Internet Time Server."_s));
         QVERIFY(setter.set.isEmpty());
+        // Free again for the next request.
+        QVERIFY(sync.sync(host, closed_port));
+        QVERIFY(finished.wait());
     }
 };
 
