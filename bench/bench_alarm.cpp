@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
     window.ListBox1->addItems(list);
     window.alarm_loop = cw::kAlarmMute;
     int notices = 0;
-    window.show_message = [&](const QString&) { ++notices; };
+    // One notice lists every alarm of its minute, one a line.
+    window.show_message = [&](const QString& text) { notices += int(text.count(u'\n')) + 1; };
 
     // Baseline: only reading the list box's texts, which the window's check must do every tick.
     const Stats copy = stats(day_of_ticks([&](const QString&, int, int, int, const QDate&) {
@@ -103,8 +104,7 @@ int main(int argc, char** argv) {
     cw::AlarmCheck core;
     int core_fired = 0;
     const Stats core_stats = stats(day_of_ticks([&](const QString& marker, int h, int m, int, const QDate& d) {
-        if (core.check(list, marker, h, m, d))
-            ++core_fired;
+        core_fired += int(core.check(list, marker, h, m, d).size());
     }));
 
     const Stats window_stats = stats(day_of_ticks([&](const QString& marker, int h, int m, int s, const QDate& d) {

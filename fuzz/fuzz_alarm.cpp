@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int m = 0; m < 24 * 60; m += 7) {
             const int h24 = m / 60;
             const int h12 = h24 % 12 == 0 ? 12 : h24 % 12;
-            if (const auto fired = check.check(list->entries, h24 < 12 ? u"AM" : u"PM", h12, m % 60, day))
-                if (fired->index < 0 || fired->index >= list->entries.size())
+            for (const cw::AlarmFire& fired : check.check(list->entries, h24 < 12 ? u"AM" : u"PM", h12, m % 60, day))
+                if (fired.index < 0 || fired.index >= list->entries.size())
                     std::abort();
         }
         // What was read is written back in its own encoding and reads back the same.

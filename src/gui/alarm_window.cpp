@@ -431,8 +431,8 @@ void TForm2::alarm_check(const QDateTime& now) {
     // the half day and a 12-hour clock.
     const QTime t = now.time();
     const int hour12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
-    const std::optional<AlarmFire> fire = m_check.check(entries(), am_pm(t), hour12, t.minute(), now.date());
-    if (!fire)
+    const QList<AlarmFire> fired = m_check.check(entries(), am_pm(t), hour12, t.minute(), now.date());
+    if (fired.isEmpty())
         return;
     if (alarm_loop != kAlarmMute) {
         const QStringList files = alarm_sound_files(ALARM_WAV_FILE, m_dir, shipped_file);
@@ -440,9 +440,13 @@ void TForm2::alarm_check(const QDateTime& now) {
                          [this](const QString& f) { return Sound::play(f, alarm_loop == kAlarmLoop); }))
             Sound::beep();
     }
+    // One notice, one line per alarm: a second notice would replace the first before it is read.
+    QStringList lines;
+    for (const AlarmFire& f : fired)
+        lines << alarm_notice(f.entry);
     DialogScope scope;
     if (show_message)
-        show_message(alarm_notice(fire->entry));
+        show_message(lines.join(u'\n'));
 }
 
 void TForm2::set_time() {

@@ -43,7 +43,7 @@ public:
     void dress();
 
     // The tick's alarm check: the half day ("AM"/"PM"), hour 1..12, minute and second of its clock
-    // reading. Rings and shows the notice of at most one due entry.
+    // reading. Rings once and shows one notice listing every entry due, one a line.
     void alarm_check(const QDateTime& now);
 
     void add_entry();        // "+" and Enter in the memo field

@@ -58,8 +58,8 @@ private Q_SLOTS:
         QTest::newRow("other minute") << QStringList{u"AM0700 x"_s} << Tick{u"AM"_s, 7, 1, 0} << -1 << QString();
         QTest::newRow("any second of the minute")
             << QStringList{u"AM0700 x"_s} << Tick{u"AM"_s, 7, 0, 42} << 0 << u"[Alarm 07:00]  x"_s;
-        QTest::newRow("first due in list order") << QStringList{u"AM0600 a"_s, u"AM0700 b"_s, u"AM0700 c"_s}
-                                                 << Tick{u"AM"_s, 7, 0, 0} << 1 << u"[Alarm 07:00]  b"_s;
+        QTest::newRow("only the due one") << QStringList{u"AM0600 a"_s, u"AM0700 b"_s, u"AM0800 c"_s}
+                                          << Tick{u"AM"_s, 7, 0, 0} << 1 << u"[Alarm 07:00]  b"_s;
         QTest::newRow("hand-edited entries are skipped")
             << QStringList{QString(), u"AM07"_s, u"AMx700 a"_s, u"XX0700 b"_s, u"am0700 c"_s, u"AM0700 d"_s}
             << Tick{u"AM"_s, 7, 0, 0} << 5 << u"[Alarm 07:00]  d"_s;
@@ -72,13 +72,16 @@ private Q_SLOTS:
         QFETCH(int, fired);
         QFETCH(QString, notice);
         cw::AlarmCheck check;
-        const auto hit = check.check(entries, tick.marker, tick.hour, tick.minute, kDay);
-        QCOMPARE(hit ? hit->index : -1, fired);
-        if (hit)
-            QCOMPARE(cw::alarm_notice(hit->entry), notice);
+        const QList<cw::AlarmFire> hits = check.check(entries, tick.marker, tick.hour, tick.minute, kDay);
+        QCOMPARE(hits.size(), fired < 0 ? 0 : 1);
+        if (!hits.isEmpty()) {
+            QCOMPARE(hits[0].index, fired);
+            QCOMPARE(cw::alarm_notice(hits[0].entry), notice);
+        }
     }
 
-    // Several ticks in a row: what fires on each (-1 nothing).
+    // Several ticks in a row: what fires on each (-1 nothing; two due at once: both indexes as
+    // first * 10 + second).
     void ticks_data() {
         QTest::addColumn<QStringList>("entries");
         QTest::addColumn<QList<Tick>>("ticks");
@@ -93,10 +96,10 @@ private Q_SLOTS:
             << QStringList{u"AM0700 x"_s}
             << QList<Tick>{{u"AM"_s, 7, 0, 0}, {u"AM"_s, 7, 0, 0}, {u"AM"_s, 7, 0, 1}, {u"AM"_s, 7, 0, 59}} << same
             << QList<int>{0, -1, -1, -1};
-        QTest::newRow("two entries at one time: one per tick, in list order")
-            << QStringList{u"PM0330 a"_s, u"PM0330 b"_s}
+        QTest::newRow("two entries at one time: both on one tick, in list order")
+            << QStringList{u"PM0300 x"_s, u"PM0330 a"_s, u"PM0330 b"_s}
             << QList<Tick>{{u"PM"_s, 3, 30, 0}, {u"PM"_s, 3, 30, 1}, {u"PM"_s, 3, 30, 2}, {u"PM"_s, 3, 30, 3}} << same
-            << QList<int>{0, 1, -1, -1};
+            << QList<int>{12, -1, -1, -1};
         QTest::newRow("the same text twice rings once")
             << QStringList{u"PM0330 a"_s, u"PM0330 a"_s}
             << QList<Tick>{{u"PM"_s, 3, 30, 0}, {u"PM"_s, 3, 30, 1}, {u"PM"_s, 3, 30, 2}, {u"PM"_s, 3, 30, 3}} << same
@@ -118,8 +121,11 @@ private Q_SLOTS:
         cw::AlarmCheck check;
         QList<int> got;
         for (qsizetype i = 0; i < ticks.size(); ++i) {
-            const auto hit = check.check(entries, ticks[i].marker, ticks[i].hour, ticks[i].minute, days[i]);
-            got << (hit ? hit->index : -1);
+            int code = -1;
+            for (const cw::AlarmFire& f :
+                 check.check(entries, ticks[i].marker, ticks[i].hour, ticks[i].minute, days[i]))
+                code = code < 0 ? f.index : code * 10 + f.index;
+            got << code;
         }
         QCOMPARE(got, fired);
     }

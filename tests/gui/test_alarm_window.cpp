@@ -515,6 +515,23 @@ private Q_SLOTS:
         }
         QVERIFY(m_setter.set.isEmpty());
     }
+
+    // Two alarms of one minute: the notice lists both, the first is not replaced by the second.
+    void two_alarms_in_one_minute() {
+        QVERIFY(cw::write_lines(path(u"alarm.txt"_s), {u"PM0304 회의"_s, u"PM0304 Call Kim"_s, u"PM0305 later"_s}));
+        TForm1 form;
+        form.data_dir = m_dir->path();
+        auto* w = new TForm2(m_dir->path(), &m_setter, &form);
+        cw::plug_alarm_window(form, *w);
+        form.state().first_tick = false;
+        for (int second : {0, 1, 2}) {
+            m_clock.set(QDateTime(QDate(2024, 3, 15), QTime(15, 4, second)));
+            form.Timer1Timer();
+        }
+        QVERIFY(form.Form12);
+        QCOMPARE(form.Form12->Label2->text(), u"[Alarm 03:04]  Call Kim\n[Alarm 03:04]  회의"_s);
+        QCOMPARE(cw::Sound::take_log().size(), 1); // one ring for the two
+    }
 };
 
 QTEST_MAIN(TestAlarmWindow)

@@ -29,12 +29,13 @@ bool at_minute(QStringView text, QStringView marker, int hour, int minute) {
 
 } // namespace
 
-std::optional<AlarmFire> AlarmCheck::check(const QStringList& entries, QStringView marker, int hour, int minute,
-                                           const QDate& day) {
+QList<AlarmFire> AlarmCheck::check(const QStringList& entries, QStringView marker, int hour, int minute,
+                                   const QDate& day) {
     if (day != m_day) {
         m_day = day;
         m_fired.clear();
     }
+    QList<AlarmFire> out;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const QString& text = entries[i];
         if (!at_minute(text, marker, hour, minute) || m_fired.contains(text))
@@ -43,9 +44,9 @@ std::optional<AlarmFire> AlarmCheck::check(const QStringList& entries, QStringVi
         if (!e)
             continue;
         m_fired.insert(text);
-        return AlarmFire{int(i), std::move(*e)};
+        out.append(AlarmFire{int(i), std::move(*e)});
     }
-    return std::nullopt;
+    return out;
 }
 
 QStringList alarm_sound_files(const QString& chosen, const QString& program_dir,

@@ -3,10 +3,10 @@
 #include "alarm/alarm_entry.h"
 
 #include <QDate>
+#include <QList>
 #include <QSet>
 #include <QStringList>
 #include <functional>
-#include <optional>
 
 namespace cw {
 
@@ -20,12 +20,12 @@ struct AlarmFire {
 
 // The per-tick alarm check. An entry fires on any tick of its minute, not only on second 00, so a
 // busy or suspended machine that skips that second still rings; it then fires no more that day.
-// At most one entry fires per tick, the first in list order that is due.
+// Every entry due on a tick fires on it, in list order, so two alarms of one minute are shown
+// together and neither replaces the other.
 class AlarmCheck {
 public:
     // marker "AM"/"PM", hour 1..12 and minute of the tick's clock reading; day: its date.
-    std::optional<AlarmFire> check(const QStringList& entries, QStringView marker, int hour, int minute,
-                                   const QDate& day);
+    QList<AlarmFire> check(const QStringList& entries, QStringView marker, int hour, int minute, const QDate& day);
 
 private:
     QDate m_day;
