@@ -3,6 +3,7 @@
 #include "platform/sound.h"
 #include "settings/language_table.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace cw {
 namespace {
@@ -114,7 +116,37 @@ bool TForm12::event(QEvent* e) {
     const bool frame_news = e->type() == QEvent::Show || e->type() == QEvent::Move;
     if (frame_news && m_work_area.isValid() && !frame_margins().isNull() && frame_margins() != m_placed_with)
         place_beside(m_main_frame, m_work_area);
+    if (e->type() == QEvent::Show)
+        follow_modal();
+    else if (e->type() == QEvent::WindowBlocked)
+        // Not from inside Qt's own walk over the windows it is blocking.
+        QMetaObject::invokeMethod(this, &TForm12::follow_modal, Qt::QueuedConnection);
     return QWidget::event(e);
+}
+
+bool TForm12::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == m_over && e->type() == QEvent::Hide)
+        QMetaObject::invokeMethod(this, &TForm12::follow_modal, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, e);
+}
+
+void TForm12::follow_modal() {
+    QWindow* own = windowHandle();
+    if (!own)
+        return;
+    // Qt lets a window through a modal one only when that modal window is its (transient) parent.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == this || (modal && !modal->isVisible()))
+        modal = nullptr;
+    QWidget* over = modal ? modal : parentWidget() ? parentWidget()->window() : nullptr;
+    if (m_over && m_over != over)
+        m_over->removeEventFilter(this);
+    if (over && over != m_over)
+        over->installEventFilter(this);
+    m_over = over;
+    QWindow* parent = over ? over->windowHandle() : nullptr;
+    if (own->transientParent() != parent)
+        own->setTransientParent(parent);
 }
 
 void TForm12::closeEvent(QCloseEvent* e) {
@@ -124,7 +156,7 @@ void TForm12::closeEvent(QCloseEvent* e) {
 }
 
 void TForm12::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
+    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         close();
         return;
     }

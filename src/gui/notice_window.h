@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -7,9 +8,9 @@ class QPushButton;
 
 namespace cw {
 
-// The small stay-on-top notice beside the main window: one text and an OK button. OK, Esc and
-// the close box close it; closing silences a sound still playing (a looping alarm) and only asks
-// the main window to free it on its next tick.
+// The small stay-on-top notice beside the main window: one text and an OK button. OK, Return, Esc
+// and the close box close it, also while a modal window is open; closing silences a sound still
+// playing (a looping alarm) and only asks the main window to free it on its next tick.
 class TForm12 : public QWidget {
     Q_OBJECT
 
@@ -34,9 +35,14 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     QMargins frame_margins() const;
+    // Stands over the modal window in force (the alarm set-up, the calendar, a message box), so
+    // it is not blocked with the rest of the program; over the main window again when none is.
+    void follow_modal();
+    QPointer<QWidget> m_over;
     QString m_text;
     QRect m_main_frame, m_work_area;
     QMargins m_placed_with;

@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QDBusConnection>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -30,6 +31,7 @@
 #include <QTimeZone>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 using cw::TForm1;
@@ -531,6 +533,55 @@ private Q_SLOTS:
         QVERIFY(form.Form12);
         QCOMPARE(form.Form12->Label2->text(), u"[Alarm 03:04]  Call Kim\n[Alarm 03:04]  회의"_s);
         QCOMPARE(cw::Sound::take_log().size(), 1); // one ring for the two
+    }
+
+    // A modal window (the alarm set-up, the calendar) does not hold the notice: its OK, Return and
+    // Esc close it and stop a looping sound, whether the notice came before the modal window or
+    // while it was open.
+    void notice_answers_over_a_modal_window_data() {
+        QTest::addColumn<bool>("notice_first");
+        QTest::addColumn<int>("key"); // 0: a click on OK
+        QTest::newRow("notice while the modal window is open, OK") << false << 0;
+        QTest::newRow("notice while the modal window is open, Return") << false << int(Qt::Key_Return);
+        QTest::newRow("notice before the modal window, OK") << true << 0;
+        QTest::newRow("notice before the modal window, Esc") << true << int(Qt::Key_Escape);
+    }
+    void notice_answers_over_a_modal_window() {
+        QFETCH(bool, notice_first);
+        QFETCH(int, key);
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QDialog modal(&form);
+        if (notice_first)
+            form.show_message(u"[Alarm 07:00]  x"_s);
+        bool closed = false, active = true;
+        QStringList log;
+        QTimer::singleShot(0, &modal, [&] {
+            if (!notice_first)
+                form.show_message(u"[Alarm 07:00]  x"_s);
+            QWindow* win = form.Form12 ? form.Form12->windowHandle() : nullptr;
+            if (win && QTest::qWaitForWindowExposed(win)) {
+                QTest::qWait(50); // the modal state settles through the event loop
+                cw::Sound::take_log();
+                if (key == 0) {
+                    const QPoint at = form.Form12->BitBtn1->mapTo(form.Form12, form.Form12->BitBtn1->rect().center());
+                    QTest::mouseClick(win, Qt::LeftButton, {}, at);
+                } else {
+                    win->requestActivate();
+                    active = QTest::qWaitForWindowActive(win);
+                    QTest::keyClick(win, Qt::Key(key));
+                }
+                closed = !form.Form12->isVisible();
+                log = cw::Sound::take_log();
+            }
+            modal.reject();
+        });
+        modal.exec();
+        QVERIFY(active);
+        QVERIFY(closed);
+        QCOMPARE(log, QStringList{u"stop"_s});
+        QVERIFY(form.form12_close);
     }
 };
 
