@@ -2,7 +2,10 @@
 // not fit their controls: the check for cut-off texts after a language file changes.
 // Usage: cw_window_shots OUTDIR [LANGUAGE]   (LANGUAGE: default, korean, or any lang/<name>.txt)
 // Run it under Xvfb or with QT_QPA_PLATFORM=offscreen.
+#include "alarm/alarm_entry.h"
+#include "clock.h"
 #include "gui/about_window.h"
+#include "gui/alarm_window.h"
 #include "gui/attach_window.h"
 #include "gui/autoforward_window.h"
 #include "gui/calendar_window.h"
@@ -14,9 +17,11 @@
 #include "gui/main_window.h"
 #include "gui/memorial_window.h"
 #include "gui/my_messages_window.h"
+#include "gui/notice_window.h"
 #include "gui/password_window.h"
 #include "gui/send_to_ip_window.h"
 #include "gui/setup_window.h"
+#include "gui/today_window.h"
 #include "settings/language_table.h"
 #include "settings/settings_store.h"
 
@@ -59,10 +64,14 @@ QStringList cut_off(QWidget* window) {
         if (!b->text().isEmpty())
             check(b, b->text());
     for (QTabWidget* t : window->findChildren<QTabWidget*>())
-        for (int i = 0; i < t->count(); ++i)
-            if (std::max(t->tabBar()->tabRect(i).width(), t->tabBar()->tabRect(i).height()) <
-                t->fontMetrics().horizontalAdvance(t->tabText(i)))
+        for (int i = 0; i < t->count(); ++i) {
+            const QRect r = t->tabBar()->tabRect(i);
+            if (std::max(r.width(), r.height()) < t->fontMetrics().horizontalAdvance(t->tabText(i)))
                 out << u"%1 tab \"%2\""_s.arg(window->objectName(), t->tabText(i));
+            // A tab bar that scrolls hides its first or last tabs until the user scrolls.
+            if (t->isVisible() && !t->tabBar()->rect().contains(r))
+                out << u"%1 tab \"%2\" out of sight"_s.arg(window->objectName(), t->tabText(i));
+        }
     return out;
 }
 
@@ -111,8 +120,33 @@ int main(int argc, char** argv) {
     store.set_lang_dirs({QStringLiteral(CW_SOURCE_DATA_DIR) + u"/lang"_s});
     main.apply_settings(store.current());
     cw::TForm5 setup(main, store);
-    QList<QWidget*> windows{&main,  &about, &groups,    &chars,     &diary,      &day_memo,   &memorial,
-                            &intro, &setup, main.Form3, main.Form9, main.Form10, main.Form11, main.lock()->prompt()};
+    struct NoClock : cw::ClockSetter {
+        bool set_utc(const QDateTime&, QString*) override { return false; }
+    } no_clock;
+    cw::TForm2 alarms(data.path(), &no_clock);
+    alarms.dress();
+    // The notice as an alarm fills it; the today window as the first start shows it.
+    main.show_message(cw::alarm_notice(*cw::parse_alarm_entry(u"AM0700 Weekly meeting, room 3"_s)));
+    cw::TForm14 today(data.path(), lang);
+    today.init_day_info();
+    today.show_close_button();
+    QList<QWidget*> windows{&main,
+                            &about,
+                            &groups,
+                            &chars,
+                            &diary,
+                            &day_memo,
+                            &memorial,
+                            &intro,
+                            &setup,
+                            main.Form3,
+                            main.Form9,
+                            main.Form10,
+                            main.Form11,
+                            &alarms,
+                            main.Form12.data(),
+                            &today,
+                            main.lock()->prompt()};
     QStringList problems;
     for (QWidget* w : windows) {
         if (!w)

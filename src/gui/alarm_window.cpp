@@ -91,6 +91,9 @@ TForm2::TForm2(const QString& program_dir, ClockSetter* setter, QWidget* owner)
     m_sync = new TimeSync(m_sync_setter.get(), this);
     setObjectName(u"TForm2"_s);
     PageControl1 = named(new QTabWidget(this), "PageControl1");
+    // Every caption whole and every tab in sight: the window widens instead.
+    PageControl1->setUsesScrollButtons(false);
+    PageControl1->setElideMode(Qt::ElideNone);
 
     // Page 0: the alarm list and the fields of a new entry.
     auto* page0 = new QWidget;

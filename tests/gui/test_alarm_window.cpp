@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -75,6 +76,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { cw::Clock::install(nullptr); }
     void init() {
+        cw::language().read_default_language(); // a failed Korean case must not leave Korean behind
         m_dir = std::make_unique<QTemporaryDir>();
         m_setter = FakeSetter{};
         m_clock.set(QDateTime(QDate(2024, 3, 15), QTime(15, 4, 5)));
@@ -111,6 +113,30 @@ private Q_SLOTS:
         QCOMPARE(w->Edit2->text(), u"/snd/벨.wav"_s);
         QCOMPARE(w->alarm_loop, 1);
         QVERIFY(w->RadioItems[1]->isChecked());
+    }
+
+    // Every page tab shows its whole caption, in English and in Korean, and none scrolls out of
+    // sight: the window grows to hold them.
+    void page_tabs_fit_data() {
+        QTest::addColumn<QString>("lang");
+        QTest::newRow("English") << u"default"_s;
+        QTest::newRow("Korean") << u"korean"_s;
+    }
+    void page_tabs_fit() {
+        QFETCH(QString, lang);
+        cw::load_language(cw::language(), lang, {QStringLiteral(CW_SOURCE_DATA_DIR) + u"/lang"_s},
+                          {u"English"_s, u"en_US"_s});
+        auto w = make();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const QTabBar* bar = w->PageControl1->tabBar();
+        for (int i = 0; i < bar->count(); ++i) {
+            const QString caption = bar->tabText(i).replace(u"&&"_s, u"&"_s);
+            const QRect r = bar->tabRect(i);
+            QVERIFY2(bar->rect().contains(r), qPrintable(caption));
+            QVERIFY2(r.width() > bar->fontMetrics().horizontalAdvance(caption), qPrintable(caption));
+        }
+        cw::language().read_default_language();
     }
 
     // Typing into the fields (letters are dropped), leaving them, then "+" or Enter in the memo field.
