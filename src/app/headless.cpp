@@ -150,8 +150,18 @@ bool parse_tool(const QStringList& args, ToolRequest* out, QString* error) {
         } else if (tool == u"send" && a == u"--allow-plain") {
             allow_plain = true;
         } else if (tool == u"send" && a == u"--attach") {
+            // Taking the last of several would drop the others without a word.
+            if (!attach.isEmpty()) {
+                *error = u"a message carries one file: give --attach once, and send one message per file"_s;
+                return false;
+            }
             if (!value(&attach))
                 return false;
+            if (QFileInfo(attach).isDir()) {
+                *error = u"%1 is a folder: a message carries one file, not a folder (pack it into one file)"_s.arg(
+                    escape_controls(attach));
+                return false;
+            }
         } else if (a.startsWith(u"--")) {
             *error = u"unknown option "_s + a;
             return false;

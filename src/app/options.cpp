@@ -25,8 +25,9 @@ Options:
 Tools (options before the tool name):
   send --to RECIPIENT [--to ...] [--attach FILE] [--wait-ms N] [--allow-plain] TEXT
                               send a message (RECIPIENT: an identity, an "@"
-                              name of ip_name.txt or an IPv4 address); exits 0
-                              when at least one recipient was reached
+                              name of ip_name.txt or an IPv4 address) with at
+                              most one file, not a folder; exits 0 when at
+                              least one recipient was reached
                               (--allow-plain: a peer whose key is pinned gets
                               it in clear when its secure link does not answer)
   who [--wait-ms N] [--known] search the network and list identity<TAB>address

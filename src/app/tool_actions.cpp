@@ -94,6 +94,10 @@ void send_when_free(Messenger& m, const QStringList& to, const QString& text, co
 
 void send_action(Messenger& m, const QStringList& to, const QString& text, const QString& attach,
                  std::function<void(const QJsonObject&)> done, bool allow_plain) {
+    if (!attach.isEmpty() && QFileInfo(attach).isDir()) {
+        done(QJsonObject{{u"error"_s, attach + u" is a folder: a message carries one file, not a folder"_s}});
+        return;
+    }
     if (!attach.isEmpty() && !QFileInfo(attach).isFile()) {
         done(QJsonObject{{u"error"_s, u"cannot read the file "_s + attach}});
         return;

@@ -186,6 +186,33 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(attach));
     }
 
+    // A message carries one file: a second --attach or a folder is refused before anything is
+    // sent, saying why, instead of dropping a file without a word.
+    void send_refuses_a_second_file_and_a_folder_data() {
+        QTest::addColumn<QStringList>("attach"); // relative to a scratch folder
+        QTest::addColumn<QString>("said");
+        QTest::newRow("two files") << QStringList{u"a.txt"_s, u"b.txt"_s} << u"one file"_s;
+        QTest::newRow("the same file twice") << QStringList{u"a.txt"_s, u"a.txt"_s} << u"one file"_s;
+        QTest::newRow("a folder") << QStringList{u"folder"_s} << u"is a folder"_s;
+    }
+    void send_refuses_a_second_file_and_a_folder() {
+        QFETCH(QStringList, attach);
+        QFETCH(QString, said);
+        Copy a(u"127.0.184.2"_s, u"Kim"_s);
+        QTemporaryDir src;
+        put(src.filePath(u"a.txt"_s), "a");
+        put(src.filePath(u"b.txt"_s), "b");
+        QVERIFY(QDir(src.path()).mkdir(u"folder"_s));
+        QStringList args{u"send"_s, u"--wait-ms"_s, u"300"_s, u"--to"_s, u"Lee"_s};
+        for (const QString& f : attach)
+            args << u"--attach"_s << src.filePath(f);
+        const ToolRun run = tool(a, args << u"files"_s);
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains(said), qPrintable(run.err));
+        QCOMPARE(run.out, QString());
+        QVERIFY(!QFile::exists(a.dir.filePath(u"send.txt"_s))); // no copy started, nothing recorded
+    }
+
     void leaving_copy_disappears_and_takeover() {
         Copy a(u"127.0.30.10"_s, u"Kim"_s), b(u"127.0.30.11"_s, u"Lee"_s);
         start_all({&a, &b});
