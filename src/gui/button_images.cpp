@@ -96,20 +96,25 @@ QPixmap with_transparency(const QImage& image, QRgb key) {
 ButtonImages::ButtonImages(QWidget* form, const QStringList& bases, QObject* parent)
     : QObject(parent), m_form(form), m_bases(bases) {}
 
-QString ButtonImages::image_file(const QStringList& bases, const QString& lang_name, const QString& name) {
+QStringList ButtonImages::image_files(const QStringList& bases, const QString& lang_name, const QString& name) {
     const bool own_folder = !lang_name.isEmpty() && lang_name != u"default" && !lang_name.contains(u'/') &&
                             lang_name != u"." && lang_name != u"..";
+    QStringList out;
     for (const QString& base : bases) {
         if (own_folder) {
             const QString p = base + u"/img-"_s + lang_name + u'/' + name + u".bmp"_s;
             if (QFileInfo(p).isFile())
-                return p;
+                out << p;
         }
         const QString p = base + u"/img/"_s + name + u".bmp"_s;
         if (QFileInfo(p).isFile())
-            return p;
+            out << p;
     }
-    return {};
+    return out;
+}
+
+QString ButtonImages::image_file(const QStringList& bases, const QString& lang_name, const QString& name) {
+    return image_files(bases, lang_name, name).value(0);
 }
 
 QString ButtonImages::glyph_file(const QToolButton* b) {
@@ -123,10 +128,14 @@ QToolButton* ButtonImages::button(const char* name) const {
 bool ButtonImages::load_glyph(QToolButton* b, const QString& name) {
     if (!b)
         return false;
-    const QString file = image_file(name);
-    if (file.isEmpty())
-        return false;
-    QImage image(file);
+    QString file;
+    QImage image;
+    for (const QString& f : image_files(m_bases, m_lang_name, name)) {
+        if (image.load(f)) {
+            file = f;
+            break;
+        }
+    }
     if (image.isNull())
         return false;
     // Two cells side by side: the enabled look, then the disabled look.
@@ -146,17 +155,20 @@ bool ButtonImages::load_glyph(QToolButton* b, const QString& name) {
 }
 
 bool ButtonImages::InitImage(QToolButton* b, const QString& name) {
-    if (!b || image_file(name).isEmpty())
+    // The caption goes only for a picture that shows: a button with neither says nothing.
+    if (!load_glyph(b, name))
         return false;
     b->setText(QString());
-    return load_glyph(b, name);
+    return true;
 }
 
 bool ButtonImages::InitTImage(QLabel* l, const QString& name) {
-    const QString file = l ? image_file(name) : QString();
-    if (file.isEmpty())
+    if (!l)
         return false;
-    const QImage image(file);
+    QImage image;
+    for (const QString& f : image_files(m_bases, m_lang_name, name))
+        if (image.load(f))
+            break;
     if (image.isNull())
         return false;
     l->setPixmap(with_transparency(image, key_colour(image)));

@@ -38,8 +38,11 @@ public:
     // wins. Empty when none has it.
     static QString image_file(const QStringList& bases, const QString& lang_name, const QString& name);
     QString image_file(const QString& name) const { return image_file(m_bases, m_lang_name, name); }
+    // Every existing file of an image name, in the order image_file() prefers them: a copy that
+    // cannot be read gives way to the next (the shipped picture of that button, at last).
+    static QStringList image_files(const QStringList& bases, const QString& lang_name, const QString& name);
 
-    // When the file exists: clears the caption and makes the picture the glyph.
+    // When a copy of the picture reads: clears the caption and makes the picture the glyph.
     bool InitImage(QToolButton* b, const QString& name);
     // When the file exists: the picture control shows it.
     bool InitTImage(QLabel* l, const QString& name);
@@ -64,7 +67,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Loads the file into the glyph; false (glyph unchanged) when there is no such picture.
+    // Loads the first readable copy into the glyph; false (glyph unchanged) when there is none.
     bool load_glyph(QToolButton* b, const QString& name);
     QToolButton* button(const char* name) const;
 

@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QEnterEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -126,6 +128,58 @@ private Q_SLOTS:
         QCOMPARE(ButtonImages::image_file(bases, u"korean"_s, u"img19"_s), file(u"img/img19.bmp"_s));
         QCOMPARE(ButtonImages::image_file(bases, u"korean"_s, u"img20"_s),
                  installed.filePath(u"img-korean/img20.bmp"_s));
+    }
+
+    // A picture that is there but cannot be read (damaged, not a bitmap) gives way to the next copy
+    // of the same picture: the plain img/ one after a language's, the shipped one after the data
+    // folder's. With none readable the button keeps its caption and its design picture.
+    void unreadable_picture_falls_back_data() {
+        QTest::addColumn<QStringList>("damaged"); // "data/..." or "shipped/..."
+        QTest::addColumn<QStringList>("good");
+        QTest::addColumn<QString>("shown"); // empty: the design picture and the caption
+        QTest::newRow("data folder's damaged, shipped one read")
+            << QStringList{u"data/img/img31.bmp"_s} << QStringList{u"shipped/img/img31.bmp"_s}
+            << u"shipped/img/img31.bmp"_s;
+        QTest::newRow("language copy damaged, plain one read")
+            << QStringList{u"data/img-korean/img31.bmp"_s} << QStringList{u"data/img/img31.bmp"_s}
+            << u"data/img/img31.bmp"_s;
+        QTest::newRow("shipped language copy before the shipped plain one")
+            << QStringList{u"data/img-korean/img31.bmp"_s, u"data/img/img31.bmp"_s}
+            << QStringList{u"shipped/img-korean/img31.bmp"_s, u"shipped/img/img31.bmp"_s}
+            << u"shipped/img-korean/img31.bmp"_s;
+        QTest::newRow("nothing readable")
+            << QStringList{u"data/img/img31.bmp"_s, u"shipped/img/img31.bmp"_s} << QStringList{} << QString();
+    }
+    void unreadable_picture_falls_back() {
+        QFETCH(QStringList, damaged);
+        QFETCH(QStringList, good);
+        QFETCH(QString, shown);
+        QTemporaryDir shipped;
+        const auto where = [&](const QString& f) {
+            return f.startsWith(u"data/") ? file(f.mid(5)) : shipped.filePath(f.mid(8));
+        };
+        for (const QString& f : damaged) {
+            QDir().mkpath(QFileInfo(where(f)).absolutePath());
+            QFile out(where(f));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("BM\x10\x00 not a picture");
+        }
+        for (const QString& f : good)
+            bitmap(where(f), {Qt::blue});
+        ButtonImages images(m_form.get(), {base(), shipped.path()});
+        images.set_language(u"korean"_s);
+        QToolButton* diary = btn("BitBtn13");
+        const qint64 design = diary->icon().cacheKey();
+        images.Initbutton();
+        if (shown.isEmpty()) {
+            QCOMPARE(ButtonImages::glyph_file(diary), QString());
+            QCOMPARE(diary->icon().cacheKey(), design);
+            QCOMPARE(diary->text(), u"caption"_s);
+        } else {
+            QCOMPARE(ButtonImages::glyph_file(diary), where(shown));
+            QCOMPARE(centre_colour(diary), QColor(Qt::blue));
+            QCOMPARE(diary->text(), QString());
+        }
     }
 
     void no_folder_keeps_the_theme() {
