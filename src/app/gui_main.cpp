@@ -39,19 +39,25 @@ using namespace Qt::StringLiterals;
 namespace cw {
 
 void ask_identity(SettingsStore& store, QWidget* parent, const QString& computer) {
-    const QString name =
-        Dialogs::input(parent, L(Text::InputYourNameForCommunication), L(Text::Name) + u" :   "_s, computer)
-            .value_or(computer);
-    const QString group =
-        Dialogs::input(parent, L(Text::InputGroupNameForThe), L(Text::GroupNameIfNoneJust) + u" :    "_s, QString())
-            .value_or(QString());
-    // An empty name writes nothing, also with a group: "Sales:" would name nobody.
-    if (name.isEmpty())
-        return;
-    Settings next = store.current();
-    next.networks.identity = make_identity(group, name);
-    next.networks.group_letter = u"A"_s;
-    store.commit(next);
+    QString name = computer, group;
+    // A few rounds: an unattended box answers its initial text, which may be what was refused.
+    for (int round = 0; round < 5; ++round) {
+        name = Dialogs::input(parent, L(Text::InputYourNameForCommunication), L(Text::Name) + u" :   "_s, name)
+                   .value_or(computer);
+        group = Dialogs::input(parent, L(Text::InputGroupNameForThe), L(Text::GroupNameIfNoneJust) + u" :    "_s, group)
+                    .value_or(QString());
+        // An empty name writes nothing, also with a group: "Sales:" would name nobody.
+        if (name.isEmpty())
+            return;
+        if (identity_parts_allowed(group, name)) {
+            Settings next = store.current();
+            next.networks.identity = make_identity(group, name);
+            next.networks.group_letter = u"A"_s;
+            store.commit(next);
+            return;
+        }
+        Dialogs::inform(parent, L(Text::NameRules).arg(kMaxNameChars));
+    }
 }
 
 void follow_settings(SettingsStore& store, TForm1& form, Messenger* m) {

@@ -12,8 +12,9 @@ class SettingsStore;
 class TForm1;
 
 // First start (no networks.txt): asks name and group (a cancelled box keeps the computer's name,
-// no group) and commits the identity with group "A" unless the name is empty. The only place the
-// questions are asked.
+// no group) and commits the identity with group "A" unless the name is empty. A name or group the
+// rules refuse (identity_parts_allowed) is answered with the rules, and both are asked again. The
+// only place the questions are asked.
 void ask_identity(SettingsStore& store, QWidget* parent, const QString& computer);
 
 // The main window and the engine follow every change of the settings; the window is dressed from

@@ -135,6 +135,8 @@ void TForm10::connect_controls() {
         down_dir = choice.down_dir;
         if (choice.typed_missing)
             Dialogs::inform(this, L(Text::FolderDoesNotExist));
+        else if (choice.typed_unwritable)
+            Dialogs::inform(this, L(Text::FolderNotWritable));
         Q_EMIT downDirChanged(down_dir);
         accept();
     });

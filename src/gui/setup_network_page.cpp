@@ -156,6 +156,15 @@ QString SetupNetworkPage::typed_identity() const {
     return Edit22->text().isEmpty() ? QString() : make_identity(Edit25->text(), Edit22->text());
 }
 
+QString SetupNetworkPage::identity_problem() const {
+    return identity_parts_allowed(Edit25->text(), Edit22->text()) ? QString() : L(Text::NameRules).arg(kMaxNameChars);
+}
+
+void SetupNetworkPage::focus_name() {
+    Edit22->setFocus();
+    Edit22->selectAll();
+}
+
 void SetupNetworkPage::take(Settings& s) const {
     s.networks.other_networks.clear();
     for (int i = 0; i < ListBox1->count(); ++i)

@@ -44,6 +44,10 @@ public:
     void take(Settings& settings) const;
     // The identity the boxes make, empty while the name box is.
     QString typed_identity() const;
+    // What is wrong with the name and group boxes, saying what they take; empty when nothing is.
+    QString identity_problem() const;
+    // Brings the name box forward for a correction.
+    void focus_name();
 
     // The machine's interfaces for the address list; tests put their own table here.
     AddressChooser* address_chooser() const { return AddressBox1; }

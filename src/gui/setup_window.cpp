@@ -44,8 +44,8 @@ TForm5::TForm5(TForm1& form, SettingsStore& store) : QDialog(&form), m_form(form
     connect(m_sound, &SetupSoundPage::close_wanted, this, &QDialog::reject);
     connect(m_folder, &SetupFolderPage::choose_wanted, this, &TForm5::choose_folder);
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
-        save();
-        accept();
+        if (save())
+            accept();
     });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(&store, &SettingsStore::settings_changed, this, [this](const Settings& now, const Settings& before) {
@@ -150,7 +150,13 @@ void TForm5::choose_folder() {
 
 // ---------------------------------------------------------------- save
 
-void TForm5::save() {
+bool TForm5::save() {
+    if (const QString problem = m_network->identity_problem(); !problem.isEmpty()) {
+        PageControl1->setCurrentWidget(m_network);
+        Dialogs::inform(this, problem);
+        m_network->focus_name();
+        return false;
+    }
     const Settings before = m_store.current();
     const QString identity_before = own_identity();
     Settings next = before;
@@ -166,6 +172,8 @@ void TForm5::save() {
     const DownDirChoice down = choose_down_dir(m_dir, typed);
     if (down.typed_missing)
         Dialogs::inform(this, typed + u' ' + L(Text::FolderDoesNotExist));
+    else if (down.typed_unwritable)
+        Dialogs::inform(this, typed + u' ' + L(Text::FolderNotWritable));
     next.down_dir = down.down_dir;
     m_store.commit(next, SaveScope::SetupWindow);
     const Settings& now = m_store.current();
@@ -173,6 +181,7 @@ void TForm5::save() {
     udp_port_changed = now.udp_port() != m_old_port;
     address_changed = now.bind_address != before.bind_address;
     save_autostart();
+    return true;
 }
 
 void TForm5::save_autostart() {

@@ -33,8 +33,9 @@ public:
     // The main window's set-up button: modal with dialog_open set; afterwards the leave datagram
     // and a new search when the group, the identity or the own address changed.
     void open();
-    // Save (BitBtn1): commits what the pages hold.
-    void save();
+    // Save (BitBtn1): commits what the pages hold. False, with a message and nothing saved, when
+    // the name boxes hold what cannot be an identity.
+    bool save();
 
     // Set by the last save (name, port, address) and the size button; cleared on every showing.
     bool name_changed = false;

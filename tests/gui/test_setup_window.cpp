@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
@@ -231,6 +232,55 @@ private Q_SLOTS:
         QVERIFY(!other->text().isEmpty());
     }
 
+    // What the name and group boxes take: a name of 1 to 40 characters, a group of up to 40, neither
+    // with ":", "," (they separate groups and recipients), control characters or a leading "-"
+    // (a leave datagram starts so). Anything else is refused at Save, saying what is allowed, and
+    // the window stays open with nothing written.
+    void name_box_rules_data() {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("identity"); // what networks.txt gets; empty: refused
+        QTest::newRow("plain") << u"Sales"_s << u"Lee"_s << u"Sales:Lee"_s;
+        QTest::newRow("hangul, 40 characters")
+            << u"영업"_s << QString(40, QChar(u'김')) << u"영업:"_s + QString(40, QChar(u'김'));
+        QTest::newRow("no group") << QString() << u"Lee"_s << u"Lee"_s;
+        QTest::newRow("colon in the name") << QString() << u"x:y"_s << QString();
+        QTest::newRow("colon in the group") << u"a:b"_s << u"Lee"_s << QString();
+        QTest::newRow("comma") << u"Sales"_s << u"Lee, Park"_s << QString();
+        QTest::newRow("41 characters") << u"Sales"_s << QString(41, QChar(u'x')) << QString();
+        QTest::newRow("300 characters") << u"Sales"_s << QString(300, QChar(u'x')) << QString();
+        QTest::newRow("group of 41") << QString(41, QChar(u'g')) << u"Lee"_s << QString();
+        QTest::newRow("tab") << u"Sales"_s << u"Lee\tPark"_s << QString();
+        QTest::newRow("control character") << u"Sales"_s << u"Lee\x01"_s << QString();
+        QTest::newRow("empty name") << u"Sales"_s << QString() << QString();
+        QTest::newRow("blanks only") << u"Sales"_s << u"   "_s << QString();
+        QTest::newRow("leading dash, no group") << QString() << u"-Lee"_s << QString();
+        QTest::newRow("leading dash in the group") << u"-Sales"_s << u"Lee"_s << QString();
+    }
+    void name_box_rules() {
+        QFETCH(QString, group);
+        QFETCH(QString, name);
+        QFETCH(QString, identity);
+        const QByteArray before = cwtest::bytes_of(path(u"networks.txt"_s));
+        cw::TForm5& s = make_setup();
+        s.show();
+        c<QLineEdit>("Edit25")->setText(group);
+        c<QLineEdit>("Edit22")->setText(name);
+        c<QPushButton>("BitBtn1")->click();
+        const QStringList shown = cw::Dialogs::take_shown();
+        if (identity.isEmpty()) {
+            QCOMPARE(shown.size(), 1);
+            QVERIFY2(shown[0].contains(u"1 to 40 characters"_s), qPrintable(shown[0]));
+            QVERIFY(s.isVisible());
+            QCOMPARE(cwtest::bytes_of(path(u"networks.txt"_s)), before);
+            QCOMPARE(m_form->identity(), u"Sales:Me"_s);
+        } else {
+            QCOMPARE(shown, QStringList{});
+            QVERIFY(!s.isVisible());
+            QCOMPARE(cw::from_cp949(cwtest::bytes_of(path(u"networks.txt"_s))).section(u"\r\n"_s, 0, 0), identity);
+        }
+    }
+
     // The settings files, read once at start, dress the main window and fill the set-up window.
     void showing_fills_from_the_settings() {
         cwtest::put(path(u"config.txt"_s),
@@ -345,6 +395,10 @@ private Q_SLOTS:
         QTest::newRow("missing folder, hangul sound")
             << u"없는곳"_s << true << u"소리.wav"_s << QByteArray("down/")
             << QStringList{u"없는곳 Folder does not exist!"_s} << u"소리.wav"_s;
+        // Even root cannot make a file there: checked by writing, not by the permission bits.
+        QTest::newRow("a folder that cannot be written")
+            << u"/proc/1"_s << false << QString() << QByteArray("down/")
+            << QStringList{u"/proc/1 Folder cannot be written to!"_s} << u"ring.wav"_s;
     }
     void save_details() {
         QFETCH(QString, typed_folder);
@@ -620,7 +674,11 @@ private Q_SLOTS:
         c<QPushButton>("BitBtn1")->click();
         QVERIFY(cw::autostart_enabled());
         QCOMPARE(cw::autostart_path(), config.filePath(u"autostart/chimewick.desktop"_s));
-        QVERIFY(cwtest::bytes_of(cw::autostart_path()).contains("Exec=\"/opt/chime wick/chimewick\""));
+        // The data folder in use goes with it, or the session would start a copy on another one.
+        const QByteArray exec =
+            "Exec=\"/opt/chime wick/chimewick\" --data-dir " + QFile::encodeName(m_dir->path()) + '\n';
+        QVERIFY2(cwtest::bytes_of(cw::autostart_path()).contains(exec),
+                 cwtest::bytes_of(cw::autostart_path()).constData());
         s.show();
         QVERIFY(c<QCheckBox>("AutoStartBox")->isChecked());
         c<QCheckBox>("AutoStartBox")->setChecked(false);

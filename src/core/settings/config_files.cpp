@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 using namespace Qt::StringLiterals;
 
@@ -173,6 +174,20 @@ void split_identity(const QString& identity, QString* group, QString* name) {
     }
 }
 
+bool identity_parts_allowed(const QString& group, const QString& name) {
+    const auto part_ok = [](const QString& s) {
+        if (s.size() > kMaxNameChars || s.startsWith(u'-'))
+            return false;
+        for (const QChar c : s)
+            if (c == u':' || c == u',' || c.unicode() < 0x20 || c.unicode() == 0x7F ||
+                c.category() == QChar::Other_Control)
+                return false;
+        return true;
+    };
+    const bool no_group = group.isEmpty() || group.startsWith(u' ');
+    return !name.trimmed().isEmpty() && part_ok(name) && (no_group || part_ok(group));
+}
+
 namespace {
 QString with_slash(const QString& dir) {
     return dir.endsWith(u'/') ? dir : dir + u'/';
@@ -208,12 +223,20 @@ QString read_down_dir(const QString& data_dir, const std::optional<DesktopDownlo
     return fallback_down_dir(data_dir);
 }
 
+bool folder_writable(const QString& dir) {
+    if (!QFileInfo(dir).isDir())
+        return false;
+    QTemporaryFile probe(with_slash(dir) + u".chimewick-write-test-XXXXXX"_s);
+    return probe.open();
+}
+
 DownDirChoice choose_down_dir(const QString& data_dir, const QString& typed) {
     DownDirChoice choice;
-    if (!typed.isEmpty() && QFileInfo(typed).isDir()) {
+    if (!typed.isEmpty() && QFileInfo(typed).isDir() && folder_writable(typed)) {
         choice.down_dir = with_slash(typed);
     } else {
-        choice.typed_missing = !typed.isEmpty();
+        choice.typed_missing = !typed.isEmpty() && !QFileInfo(typed).isDir();
+        choice.typed_unwritable = !typed.isEmpty() && !choice.typed_missing;
         choice.down_dir = with_slash(data_dir) + u"down/"_s;
     }
     return choice;

@@ -82,6 +82,14 @@ bool write_networks(const QString& path, const NetworkSettings& settings);
 QString make_identity(const QString& group, const QString& name);
 // Splits an identity at its first ":" (when not the first character) into group and name.
 void split_identity(const QString& identity, QString* group, QString* name);
+// The longest name, and the longest group, the name boxes take.
+inline constexpr int kMaxNameChars = 40;
+// Whether a typed name and group make an identity every copy reads back as typed: a name of 1 to
+// kMaxNameChars characters that is not only blanks, a group of at most that many (one that is
+// empty or starts with a blank is none and not looked at), neither holding ":" or "," (the
+// separators of identities and of recipient lists) or a control character, nor starting with "-"
+// (";-" opens a leave datagram).
+bool identity_parts_allowed(const QString& group, const QString& name);
 
 // downdir.txt: the download folder, always ending with "/".
 // Where a new data folder puts received files: the desktop's download folder.
@@ -97,11 +105,15 @@ QString desktop_down_dir(const QString& xdg_answer, const QString& home);
 // the desktop's folder instead, created and written to downdir.txt so that it stays.
 QString read_down_dir(const QString& data_dir, const std::optional<DesktopDownloads>& desktop = std::nullopt);
 struct DownDirChoice {
-    QString down_dir;           // what is in force and written
-    bool typed_missing = false; // the typed folder did not exist: tell the user
+    QString down_dir;              // what is in force and written
+    bool typed_missing = false;    // the typed folder did not exist: tell the user
+    bool typed_unwritable = false; // it exists but no file can be made in it: tell the user
 };
-// The download folder for what the user typed or picked: the folder with "/" when it exists, else
-// "<data folder>/down/".
+// Whether a file can be made in the folder, found by making one (the permission bits do not
+// tell: root passes them, and /proc refuses even root).
+bool folder_writable(const QString& dir);
+// The download folder for what the user typed or picked: the folder with "/" when it exists and
+// a file can be made in it, else "<data folder>/down/".
 DownDirChoice choose_down_dir(const QString& data_dir, const QString& typed);
 // Chooses and writes the download folder (written without a line end).
 DownDirChoice write_down_dir(const QString& data_dir, const QString& typed);

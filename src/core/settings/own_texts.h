@@ -81,7 +81,11 @@ namespace cw {
     X(MarkVerified, "mark.verified", "verified")                                                                       \
     X(MarkPlain, "mark.plain", "plain")                                                                                \
     X(MarkNotVerified, "mark.not_verified", "not verified")                                                            \
-    X(MarkKeyChanged, "mark.key_changed", "key changed")
+    X(MarkKeyChanged, "mark.key_changed", "key changed")                                                               \
+    X(FolderNotWritable, "folder.not_writable", "Folder cannot be written to!")                                        \
+    X(NameRules, "setup.name_rules",                                                                                   \
+      "A name is 1 to %1 characters and a group up to %1 (or none). Neither may hold \":\" or \",\" (they "            \
+      "separate groups and recipients) or control characters, or start with \"-\".")
 
 struct OwnTextDef {
     const char* key;
