@@ -185,12 +185,13 @@ bool TForm5::save() {
 }
 
 void TForm5::save_autostart() {
-    if (m_startup->autostart() == autostart_enabled())
+    const QStringList command = autostart_command(program_path, QDir(m_dir).absolutePath());
+    const bool wanted = m_startup->autostart();
+    // An entry left by a copy on another data folder is rewritten for the folder in use.
+    if (wanted == autostart_enabled() && (!wanted || autostart_runs(command)))
         return;
     QString error;
-    const bool ok = m_startup->autostart()
-                        ? write_autostart(autostart_command(program_path, QDir(m_dir).absolutePath()), &error)
-                        : remove_autostart(&error);
+    const bool ok = wanted ? write_autostart(command, &error) : remove_autostart(&error);
     if (!ok)
         Dialogs::inform(this, error);
 }

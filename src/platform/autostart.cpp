@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -114,25 +115,39 @@ bool remove_autostart(QString* error) {
     return false;
 }
 
-bool autostart_enabled() {
+namespace {
+// The lines of the entry's [Desktop Entry] group, trimmed.
+QList<QByteArray> entry_lines() {
     QFile f(autostart_path());
     if (!f.open(QIODevice::ReadOnly))
-        return false;
+        return {};
+    QList<QByteArray> out;
     bool in_entry = false;
-    bool has_exec = false;
     for (const QByteArray& raw : f.readAll().split('\n')) {
         const QByteArray line = raw.trimmed();
-        if (line.startsWith('[')) {
+        if (line.startsWith('['))
             in_entry = line == "[Desktop Entry]";
-            continue;
-        }
-        if (!in_entry)
-            continue;
+        else if (in_entry)
+            out << line;
+    }
+    return out;
+}
+} // namespace
+
+bool autostart_enabled() {
+    bool has_exec = false;
+    for (const QByteArray& line : entry_lines()) {
         if (line == "Hidden=true" || line == "X-GNOME-Autostart-enabled=false")
             return false;
         has_exec = has_exec || line.startsWith("Exec=");
     }
     return has_exec;
+}
+
+bool autostart_runs(const QStringList& command) {
+    const QByteArray wanted = "Exec=" + desktop_exec_value(command).toUtf8();
+    const QList<QByteArray> lines = entry_lines();
+    return std::any_of(lines.begin(), lines.end(), [&](const QByteArray& l) { return l == wanted; });
 }
 
 } // namespace cw

@@ -18,6 +18,8 @@ bool write_autostart(const QStringList& command, QString* error);
 bool remove_autostart(QString* error);
 // An entry exists and the desktop would run it (not hidden, not switched off).
 bool autostart_enabled();
+// The entry's Exec line runs exactly `command` (a copy on another data folder may have written it).
+bool autostart_runs(const QStringList& command);
 
 // A command as the value of a desktop entry's Exec key: arguments quoted and escaped as desktop
 // launchers expect, so no file name can add an argument or a field code.

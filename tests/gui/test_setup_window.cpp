@@ -686,6 +686,25 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(cw::autostart_path()));
         qunsetenv("XDG_CONFIG_HOME");
     }
+
+    // An entry written by a copy on another data folder shows the box ticked; saving with it ticked
+    // makes the entry start this folder, not the other one.
+    void autostart_follows_the_data_folder_in_use() {
+        QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        QString error;
+        QVERIFY(cw::write_autostart({u"/opt/chimewick"_s, u"--data-dir"_s, u"/srv/other"_s}, &error));
+        cw::TForm5& s = make_setup();
+        s.program_path = u"/opt/chimewick"_s;
+        s.show();
+        QVERIFY(c<QCheckBox>("AutoStartBox")->isChecked());
+        c<QPushButton>("BitBtn1")->click();
+        const QByteArray entry = cwtest::bytes_of(cw::autostart_path());
+        QVERIFY2(entry.contains("\nExec=/opt/chimewick --data-dir " + QFile::encodeName(m_dir->path()) + '\n'),
+                 entry.constData());
+        QCOMPARE(cw::Dialogs::take_shown(), QStringList{});
+        qunsetenv("XDG_CONFIG_HOME");
+    }
 };
 
 QTEST_MAIN(TestSetupWindow)
