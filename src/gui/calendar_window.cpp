@@ -81,6 +81,9 @@ QToolButton* tool(const QString& name, const QString& text, QWidget* parent) {
     return b;
 }
 
+// The years the grid shows.
+constexpr int kFirstYear = 1, kLastYear = 9999;
+
 std::optional<int> number(const QString& text) {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
@@ -251,6 +254,7 @@ void TForm6::build_converter() {
 
 void TForm6::connect_controls() {
     connect(Edit38, &QLineEdit::textChanged, this, &TForm6::year_changed);
+    connect(Edit38, &QLineEdit::editingFinished, this, &TForm6::year_left);
     connect(Edit39, &QLineEdit::textChanged, this, &TForm6::month_changed);
     connect(UpDown1, &UpDown::changing, this, &TForm6::before_step);
     connect(UpDown2, &UpDown::changing, this, &TForm6::before_step);
@@ -397,7 +401,7 @@ bool TForm6::rebuild() {
     const auto year = number(Edit38->text());
     const auto month = number(Edit39->text());
     // A half-typed year is no date yet; the grid keeps the month it shows.
-    if (!year || !month || *year < 1 || *year > 9999 || *month < 1 || *month > 12)
+    if (!year || !month || *year < kFirstYear || *year > kLastYear || *month < 1 || *month > 12)
         return false;
     m_grid = rebuild_month(m_data_dir, m_lang_name, *year, *month, Clock::current().date(), memo_scroll_lines);
     listbox1 = m_grid.memos;
@@ -492,6 +496,19 @@ void TForm6::year_changed() {
     if (OnShowflag || year_change_quiet)
         return;
     rebuild();
+}
+
+// Typing goes on until the field is left; a year the grid cannot show is then said, and the field
+// shows the grid's year again instead of keeping text that nothing follows.
+void TForm6::year_left() {
+    const QString typed = Edit38->text();
+    const auto year = number(typed);
+    if (OnShowflag || m_grid.year == 0 || (year && *year >= kFirstYear && *year <= kLastYear))
+        return;
+    year_change_quiet = true;
+    Edit38->setText(QString::number(m_grid.year));
+    year_change_quiet = false;
+    Dialogs::inform(this, L(Text::YearRange).arg(typed).arg(kFirstYear).arg(kLastYear));
 }
 
 void TForm6::month_changed() {

@@ -110,6 +110,7 @@ private:
     void show_grid();
     void show_cell_memo(int k);
     void year_changed();
+    void year_left();
     void month_changed();
     void before_step();
     void leave_field(QLineEdit* field);

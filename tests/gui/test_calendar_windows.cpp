@@ -307,6 +307,43 @@ private Q_SLOTS:
         QVERIFY(cw::Dialogs::take_shown().isEmpty());
     }
 
+    // A year the grid cannot show, when the field is left (Return or focus elsewhere): a message
+    // naming the allowed years, and the field shows the year of the grid again (the grid follows
+    // the typing while it makes a year: "9999" of "99999" was one).
+    void year_field_refuses_what_it_cannot_show_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<int>("shown"); // the grid's year afterwards
+        QTest::newRow("0") << u"0"_s << true << 2021;
+        QTest::newRow("99999") << u"99999"_s << true << 9999;
+        QTest::newRow("abc") << u"abc"_s << true << 2021;
+        QTest::newRow("empty") << QString() << true << 2021;
+        QTest::newRow("-5") << u"-5"_s << true << 2021;
+        QTest::newRow("1900") << u"1900"_s << false << 1900;
+        QTest::newRow("9999") << u"9999"_s << false << 9999;
+    }
+    void year_field_refuses_what_it_cannot_show() {
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        QFETCH(int, shown);
+        auto w = calendar();
+        show_month(*w, 2021, 5);
+        w->Edit38->selectAll();
+        QTest::keyClicks(w->Edit38, typed);
+        if (typed.isEmpty())
+            QTest::keyClick(w->Edit38, Qt::Key_Backspace);
+        QTest::keyClick(w->Edit38, Qt::Key_Return);
+        const QStringList messages = cw::Dialogs::take_shown();
+        if (refused) {
+            QCOMPARE(messages.size(), 1);
+            QVERIFY2(messages[0].contains(u"1 to 9999"_s), qPrintable(messages[0]));
+        } else {
+            QCOMPARE(messages, QStringList{});
+        }
+        QCOMPARE(w->grid().year, shown);
+        QCOMPARE(w->Edit38->text(), QString::number(shown));
+    }
+
     void opens_at_todays_month_and_cancel_loses_edits() {
         auto w = calendar();
         const QString file = cw::month_memo_path(dir(), 2021, 3);

@@ -85,7 +85,8 @@ namespace cw {
     X(FolderNotWritable, "folder.not_writable", "Folder cannot be written to!")                                        \
     X(NameRules, "setup.name_rules",                                                                                   \
       "A name is 1 to %1 characters and a group up to %1 (or none). Neither may hold \":\" or \",\" (they "            \
-      "separate groups and recipients) or control characters, or start with \"-\".")
+      "separate groups and recipients) or control characters, or start with \"-\".")                                   \
+    X(YearRange, "calendar.year_range", "'%1' is not a year the calendar shows: type a year from %2 to %3.")
 
 struct OwnTextDef {
     const char* key;
