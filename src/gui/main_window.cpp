@@ -654,8 +654,10 @@ void TForm1::dress_colors(const ColorSettings& c) {
     m_users->dress_colors(c.user_bg, c.user_fg);
     for (QWidget* w : std::initializer_list<QWidget*>{Memo1, Memo2})
         set_colors(w, c.msg_bg, c.msg_fg);
+    // The panels' labels and the "To :" box sit on the message background: they take its text
+    // colour, or a dark scheme hides them.
     for (QWidget* w : std::initializer_list<QWidget*>{Panel12, Panel14})
-        set_colors(w, c.msg_bg, std::nullopt);
+        set_colors(w, c.msg_bg, c.msg_fg);
 }
 
 void TForm1::apply_colors(const ColorSettings& c) {

@@ -427,6 +427,23 @@ private Q_SLOTS:
         QVERIFY(!s.udp_port_changed);
     }
 
+    // The black message panel of "default3": the counter, the "To :" row and its box take the
+    // scheme's white text, not the theme's black.
+    void dark_scheme_keeps_the_panel_texts_readable() {
+        cw::TForm5& s = make_setup();
+        s.show();
+        c<QPushButton>("Button3")->click();
+        const QColor panel = control<QWidget>(m_form.get(), "Panel12")->palette().color(QPalette::Window);
+        QCOMPARE(panel, QColor(Qt::black));
+        for (const char* name : {"Label11", "Label4", "ToLabel"}) {
+            auto* l = control<QLabel>(m_form.get(), name);
+            QVERIFY2(l->palette().color(l->foregroundRole()) == QColor(Qt::white), name);
+        }
+        auto* to = control<QPlainTextEdit>(m_form.get(), "Memo4");
+        QCOMPARE(to->palette().color(QPalette::Text), QColor(Qt::white));
+        QCOMPARE(to->palette().color(QPalette::Base), QColor(Qt::black));
+    }
+
     void cancel_keeps_colours_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QStringList>("answers");
