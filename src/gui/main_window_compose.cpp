@@ -343,7 +343,7 @@ void TForm1::forward() {
     // A forward is not an answer: what a reply put in the box goes, what the user typed stays.
     if (!m_reply.header.isEmpty() && lines.value(0) == m_reply.header) {
         lines.removeFirst();
-        if (lines.value(0).isEmpty())
+        if (!lines.isEmpty() && lines.first().isEmpty())
             lines.removeFirst();
         if (items_of(ListBox2) == m_reply.recipients) {
             ListBox2->clear();
