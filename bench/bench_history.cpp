@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
             t.restart();
             for (int i = 0; i < n; ++i) {
                 m.process_message(text, u"127.0.0.9"_s);
-                m.set_new_msg_count(0);
+                m.mark_all_read();
             }
             (round == 0 ? plain : indexed) = ms(t) / n;
             QApplication::processEvents();

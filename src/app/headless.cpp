@@ -72,7 +72,7 @@ int run_headless(const Options& options, QTextStream& out, QTextStream& err) {
         // batches: a rewrite of recv.txt for each arrival would cap a burst at a few hundred a second.
         m.set_trim_batch(std::max(m.max_msg(), 100));
         QObject::connect(
-            &m, &Messenger::message_arrived, &m, [&m] { m.set_new_msg_count(0); }, Qt::QueuedConnection);
+            &m, &Messenger::message_arrived, &m, [&m] { m.mark_all_read(); }, Qt::QueuedConnection);
         QObject::connect(
             &m, &Messenger::file_received, &m,
             [&out](const QString& name, const QString& path, bool ok, const QString& peer, LinkMark mark) {

@@ -21,7 +21,6 @@ struct ProgramState {
     bool msg_pinned = false;
     bool no_clear_on = false;
     bool sent_view_fresh = false;
-    int new_msg_count = 0;
     int last_blink_second = -1;
 
     // ---- Settings in force ----

@@ -3,10 +3,8 @@
 #include "gui/history_window.h"
 #include "gui/main_window.h"
 #include "gui/user_panel.h"
-#include "history/unread_counts.h"
 #include "messaging/message_store.h"
 #include "messaging/message_text.h"
-#include "net/messenger.h"
 #include "settings/language_table.h"
 
 #include <QAction>
@@ -26,18 +24,11 @@ QString window_text() {
 
 } // namespace
 
-HistoryLink::HistoryLink(TForm1& form, Messenger* messenger)
-    : QObject(&form), m_form(form), m_unread(new UnreadCounts(this)) {
-    if (messenger) {
-        connect(messenger, &Messenger::message_arrived, this, [this](const ArrivedMessage& m) {
-            m_unread->add(m.lines.value(0));
-            // Arriving in front of the user, in the viewer of the active window: read.
-            if (m_form.isActiveWindow() && !m.pinned && m_form.Memo1->hasFocus())
-                m_unread->clear(m.lines.value(0));
-        });
+HistoryLink::HistoryLink(TForm1& form) : QObject(&form), m_form(form), m_unread(form.store()) {
+    if (m_unread) {
+        form.users()->show_unread(m_unread);
+        connect(m_unread, &MessageStore::unread_changed, this, &HistoryLink::update_tray_tip);
     }
-    form.users()->show_unread(m_unread);
-    connect(m_unread, &UnreadCounts::changed, this, &HistoryLink::update_tray_tip);
 
     m_action = new QAction(window_text() + u"..."_s, &form);
     m_action->setObjectName(u"History1"_s);
@@ -48,14 +39,10 @@ HistoryLink::HistoryLink(TForm1& form, Messenger* messenger)
     form.addAction(m_action);
     connect(m_action, &QAction::triggered, this, [this] { open_window(); });
 
-    // Reading in the viewer: the window comes to the front, or the user works in the viewer.
-    form.installEventFilter(this);
+    // Reading takes the user: working in the viewer reads the message on show. The window coming
+    // up or the viewer filling does not, as an arrival does both by itself.
     form.Memo1->installEventFilter(this);
     form.Memo1->viewport()->installEventFilter(this);
-    connect(form.Memo1, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_form.isActiveWindow())
-            m_unread->clear(viewed_sender());
-    });
 }
 
 HistoryLink::~HistoryLink() {
@@ -73,21 +60,22 @@ void HistoryLink::set_indexer(HistoryIndexer* indexer) {
 }
 
 bool HistoryLink::eventFilter(QObject* watched, QEvent* event) {
+    Q_UNUSED(watched);
     switch (event->type()) {
-    case QEvent::WindowActivate:
-        if (watched == &m_form)
-            m_unread->clear(viewed_sender());
-        break;
     case QEvent::MouseButtonPress:
     case QEvent::KeyPress:
     case QEvent::Wheel:
-        if (watched != &m_form)
-            m_unread->clear(viewed_sender());
+        read_viewed();
         break;
     default:
         break;
     }
     return false;
+}
+
+void HistoryLink::read_viewed() {
+    if (m_unread)
+        m_unread->mark_read(m_unread->recv_index);
 }
 
 QString HistoryLink::viewed_sender() const {
@@ -99,8 +87,8 @@ QString HistoryLink::viewed_sender() const {
 
 void HistoryLink::update_tray_tip() {
     QString tip = u"Chimewick II"_s;
-    if (m_unread->total() > 0)
-        tip += u"\n%1 (%2)"_s.arg(m_unread->newest()).arg(m_unread->total());
+    if (m_unread->unread_total() > 0)
+        tip += u"\n%1 (%2)"_s.arg(m_unread->newest_unread_sender()).arg(m_unread->unread_total());
     m_form.CoolTrayIcon1->setToolTip(tip);
 }
 

@@ -8,24 +8,21 @@ class QAction;
 namespace cw {
 
 class TForm1;
-class Messenger;
 class HistoryIndexer;
 class HistoryWindow;
-class UnreadCounts;
+class MessageStore;
 
-// Ties the message history to the main window: counts unread messages per person as they arrive,
-// shows the counts beside the names in the user list and in the tray's tooltip, clears a person's
-// count when the user reads their messages in the viewer, and opens the history window (viewer
-// menu, Ctrl+H).
+// Ties the message history to the main window: shows the store's unread messages beside the names
+// in the user list and in the tray's tooltip, marks the message in the viewer read when the user
+// looks at it, and opens the history window (viewer menu, Ctrl+H).
 class HistoryLink : public QObject {
     Q_OBJECT
 public:
-    HistoryLink(TForm1& form, Messenger* messenger);
+    explicit HistoryLink(TForm1& form);
     ~HistoryLink() override;
 
     // The index the window reads is kept current by this indexer (may be null).
     void set_indexer(HistoryIndexer* indexer);
-    UnreadCounts& unread() { return *m_unread; }
     // Opens (or raises) the history window, showing the conversation with the sender of the
     // message in the viewer.
     HistoryWindow* open_window();
@@ -36,12 +33,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The received message on show has been seen.
+    void read_viewed();
     // The sender of the received message in the viewer, or empty.
     QString viewed_sender() const;
     void update_tray_tip();
 
     TForm1& m_form;
-    UnreadCounts* m_unread;
+    MessageStore* m_unread;
     HistoryIndexer* m_indexer = nullptr;
     QPointer<HistoryWindow> m_window;
     QAction* m_action = nullptr;

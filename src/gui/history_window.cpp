@@ -2,7 +2,7 @@
 
 #include "background.h"
 #include "history/history_indexer.h"
-#include "history/unread_counts.h"
+#include "messaging/message_store.h"
 #include "settings/language_table.h"
 
 #include <QApplication>
@@ -139,7 +139,7 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
 
 // ------------------------------------------------------------------ window
 
-HistoryWindow::HistoryWindow(const QString& data_dir, UnreadCounts* unread, QWidget* parent)
+HistoryWindow::HistoryWindow(const QString& data_dir, MessageStore* unread, QWidget* parent)
     : QWidget(parent, Qt::Window), m_store(std::make_unique<HistoryStore>(data_dir)), m_unread(unread),
       m_data_dir(data_dir) {
     setObjectName(u"HistoryWindow"_s);
@@ -279,7 +279,7 @@ void HistoryWindow::refresh() {
     if (at_end)
         MessageList->scrollToBottom();
     if (!person().isEmpty() && m_unread && isVisible())
-        m_unread->clear(person());
+        m_unread->mark_read_from(person());
 }
 
 void HistoryWindow::set_query(const HistoryQuery& query) {
@@ -302,7 +302,7 @@ void HistoryWindow::show_conversation(const QString& person) {
             PersonList->setCurrentRow(i);
     m_reloading = false;
     if (m_unread)
-        m_unread->clear(person);
+        m_unread->mark_read_from(person);
 }
 
 void HistoryWindow::search(const QString& text) {

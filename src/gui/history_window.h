@@ -18,7 +18,7 @@ class QTimer;
 namespace cw {
 
 class HistoryIndexer;
-class UnreadCounts;
+class MessageStore;
 
 // The entries of one query, read from the index a page at a time as the list scrolls.
 class HistoryModel : public QAbstractListModel {
@@ -53,7 +53,7 @@ class HistoryWindow : public QWidget {
     Q_OBJECT
 public:
     // unread, when given, is cleared for each person whose conversation is shown.
-    explicit HistoryWindow(const QString& data_dir, UnreadCounts* unread = nullptr, QWidget* parent = nullptr);
+    explicit HistoryWindow(const QString& data_dir, MessageStore* unread = nullptr, QWidget* parent = nullptr);
     ~HistoryWindow() override;
 
     // Reads what was indexed since (the indexer's updated signal).
@@ -87,7 +87,7 @@ private:
 
     std::unique_ptr<HistoryStore> m_store;
     HistoryModel* m_model = nullptr;
-    UnreadCounts* m_unread = nullptr;
+    MessageStore* m_unread = nullptr;
     QTimer* m_search_delay = nullptr;
     QString m_highlight;
     bool m_reloading = false;

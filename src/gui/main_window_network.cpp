@@ -45,7 +45,7 @@ void TForm1::attach_messenger(Messenger* m) {
         show_received(m_store->recv_index);
     state().sent_view_fresh = m_store && !m_store->List2().isEmpty();
     attach_compose(m);
-    m_history_link = new HistoryLink(*this, m);
+    m_history_link = new HistoryLink(*this);
 }
 
 void TForm1::connect_messenger_views(Messenger* m) {

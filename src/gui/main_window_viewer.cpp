@@ -5,6 +5,7 @@
 
 #include "gui/status_panel.h"
 
+#include "messaging/message_store.h"
 #include "messaging/message_text.h"
 #include "platform/dialogs.h"
 #include "settings/language_table.h"
@@ -17,8 +18,15 @@ using namespace Qt::StringLiterals;
 namespace cw {
 
 void TForm1::attach_store(MessageStore* store) {
+    if (m_store)
+        disconnect(m_store, nullptr, this, nullptr);
     m_store = store;
     m_viewer.attach(m_store, &state());
+    if (m_store)
+        connect(m_store, &MessageStore::unread_changed, this, [this] {
+            m_viewer.counters_changed();
+            refresh_counters();
+        });
     refresh_counters();
 }
 

@@ -1,8 +1,8 @@
 #include "gui/user_panel.h"
 
 #include "gui/widgets.h"
-#include "history/unread_counts.h"
 #include "messaging/groups.h"
+#include "messaging/message_store.h"
 #include "settings/language_table.h"
 
 #include <QAction>
@@ -183,14 +183,14 @@ QStringList UserPanel::all_identities(bool skip_own) const {
     return out;
 }
 
-void UserPanel::show_unread(const UnreadCounts* unread) {
+void UserPanel::show_unread(const MessageStore* unread) {
     m_unread = unread;
     ListBox9->setItemDelegate(new UnreadDelegate(
         [this](const QModelIndex& index) {
-            return m_unread ? m_unread->count(identity_of(index.data(Qt::DisplayRole).toString())) : 0;
+            return m_unread ? m_unread->unread_of(identity_of(index.data(Qt::DisplayRole).toString())) : 0;
         },
         ListBox9));
-    connect(unread, &UnreadCounts::changed, ListBox9->viewport(), qOverload<>(&QWidget::update));
+    connect(unread, &MessageStore::unread_changed, ListBox9->viewport(), qOverload<>(&QWidget::update));
 }
 
 void UserPanel::open_menu(const QPoint& pos) {

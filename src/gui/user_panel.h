@@ -13,7 +13,7 @@ class QToolButton;
 
 namespace cw {
 
-class UnreadCounts;
+class MessageStore;
 
 // The main window's user list: the group chooser, the count of users shown, the list itself and
 // its menu. The user's choices leave as identities; what becomes of them is the window's affair.
@@ -35,7 +35,7 @@ public:
     QStringList selected_identities(bool skip_own) const;
     QStringList all_identities(bool skip_own) const;
     // Unread messages per person, drawn as badges beside the names.
-    void show_unread(const UnreadCounts* unread);
+    void show_unread(const MessageStore* unread);
 
     void dress(); // texts in the language in force
     // Colours as the settings files hold them (none: the theme's).
@@ -67,7 +67,7 @@ private:
     QAction *SelectAll3, *N12, *N13, *ip1;
     QStringList m_identities, m_addresses;
     QString m_own, m_own_address;
-    const UnreadCounts* m_unread = nullptr;
+    const MessageStore* m_unread = nullptr;
 };
 
 } // namespace cw

@@ -385,15 +385,15 @@ void Messenger::set_trim_batch(int slack, int idle_ms) {
 
 void Messenger::idle_after_arrivals() {
     if (m_trim_slack > 0)
-        note_write(m_store->trim_received(m_state.Max_msg, m_state.new_msg_count), m_store->recv_path());
+        note_write(m_store->trim_received(m_state.Max_msg), m_store->recv_path());
     // A burst leaves the heap full of freed pieces the allocator keeps; give them back to the system.
     if (m_arrived_since_idle >= kArrivalsWorthATrim)
         release_free_memory();
     m_arrived_since_idle = 0;
 }
 
-void Messenger::set_new_msg_count(int n) {
-    m_state.new_msg_count = n;
+void Messenger::mark_all_read() {
+    m_store->mark_all_read();
     Q_EMIT counters_changed();
 }
 
@@ -634,7 +634,7 @@ void Messenger::process_message(const QString& text, const QString& address, con
     const bool was_reply = is_automatic_reply(raw);
     const QStringList lines = prepare_received(text, now);
     // Lines a full disk held back go first (the whole list is written again).
-    bool stored = m_store->add_received(encode_received(lines), m_state.Max_msg, f.new_msg_count, m_trim_slack);
+    bool stored = m_store->add_received(encode_received(lines), m_state.Max_msg, m_trim_slack);
     if (stored && m_recv_unsaved) {
         stored = m_store->save_recv_file();
         m_recv_unsaved = !stored;
@@ -675,7 +675,6 @@ void Messenger::process_message(const QString& text, const QString& address, con
     log_entry(now.date(), received_log_entry(logged));
 
     Q_EMIT sound_requested(!m_state.beep_disable, m_state.WAV_FILE == u"0" ? QString() : m_state.WAV_FILE);
-    ++f.new_msg_count;
     Q_EMIT counters_changed();
 
     const QString reply = automatic_reply(m_absent_on, m_autoforward_on, was_reply, m_identity, now, m_memo);
@@ -708,8 +707,8 @@ bool Messenger::send_message(const QStringList& recipients, const QString& compo
                              bool allow_plain) {
     if (m_send || (!attach_path.isEmpty() && file_transfer_running()))
         return false;
-    if (m_state.new_msg_count == 1 && !m_state.msg_pinned)
-        set_new_msg_count(0);
+    if (m_store->unread_total() == 1 && !m_state.msg_pinned)
+        mark_all_read();
     m_state.new_msg_pending = false;
     set_absent_on(false);
     Q_EMIT status_text(L(Text::ItIsSendingMessage));

@@ -136,7 +136,7 @@ public:
     QString own_address() const;
 
     // The copy's shared flags, counters and settings in force (popup_blocked, msg_pinned,
-    // new_msg_pending, new_msg_count, Max_msg, WAV_FILE ...). The windows are handed this one.
+    // new_msg_pending, Max_msg, WAV_FILE ...). The windows are handed this one.
     ProgramState& state() { return m_state; }
     const ProgramState& state() const { return m_state; }
 
@@ -149,7 +149,7 @@ public:
     void set_autoforward_on(bool on);
     // No-popup mode: the window must not pop up when a message arrives.
     void set_no_popup_on(bool on);
-    void set_new_msg_count(int n);
+    void mark_all_read();
 
     // --- Presence ---
     // The user search: own entry, then announcements to the known users, the own subnet (all
@@ -202,7 +202,7 @@ Q_SIGNALS:
     // write succeeds again; 0 once all are on disk.
     void unsaved_changed(int messages);
     void sound_requested(bool beep, const QString& wav_file); // wav_file empty: none
-    void counters_changed();                                  // new_msg_count, store sizes and indexes
+    void counters_changed();                                  // unread messages, store sizes and indexes
     void modes_changed();                                     // absent, auto-forward, no-popup
     void directory_changed();
     // What user_mark() says for some user may have changed (a probe answered, a key was pinned).

@@ -4,7 +4,6 @@
 #include "file_helpers.h"
 #include "history/history_store.h"
 #include "history/log_entries.h"
-#include "history/unread_counts.h"
 #include "messaging/daily_log.h"
 #include "settings/language_table.h"
 #include "text/cp949.h"
@@ -517,28 +516,6 @@ private Q_SLOTS:
         QCOMPARE(store.sync(), 5);
         QCOMPARE(store.count({{}, u"Weeting"_s, {}}), 1);
         QCOMPARE(store.count({}), 7);
-    }
-
-    void unread_counts() {
-        cw::UnreadCounts u;
-        QSignalSpy changed(&u, &cw::UnreadCounts::changed);
-        u.add(u"Kim"_s);
-        u.add(u"Lee"_s);
-        u.add(u"Kim"_s);
-        QCOMPARE(u.count(u"Kim"_s), 2);
-        QCOMPARE(u.count(u"Lee"_s), 1);
-        QCOMPARE(u.total(), 3);
-        QCOMPARE(u.newest(), u"Kim"_s);
-        u.clear(u"Kim"_s);
-        QCOMPARE(u.count(u"Kim"_s), 0);
-        QCOMPARE(u.total(), 1);
-        QCOMPARE(u.newest(), u"Lee"_s); // the one still waiting
-        const int before = int(changed.size());
-        u.clear(u"Park"_s); // nothing to clear: no change reported
-        QCOMPARE(changed.size(), before);
-        u.clear_all();
-        QCOMPARE(u.total(), 0);
-        QVERIFY(u.newest().isEmpty());
     }
 
     void tool_data() {

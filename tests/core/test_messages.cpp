@@ -5,9 +5,11 @@
 #include "text/cp949.h"
 #include "text/text_file.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,6 +40,7 @@ private Q_SLOTS:
     void init() {
         QFile::remove(m_dir.filePath(u"recv.txt"_s));
         QFile::remove(m_dir.filePath(u"send.txt"_s));
+        QFile::remove(m_dir.filePath(u"unread.txt"_s));
     }
 
     void message_text_layout() {
@@ -171,7 +174,9 @@ private Q_SLOTS:
         cw::MessageStore store(m_dir.path());
         QVERIFY(cw::write_lines(store.recv_path(), numbered(stored)));
         store.load();
-        store.add_received(u"new"_s, max_msg, unread);
+        for (int i = stored - unread; i < stored; ++i)
+            store.set_unread(i, true);
+        store.add_received(u"new"_s, max_msg);
         QCOMPARE(int(store.List1().size()), count);
         QCOMPARE(store.List1().last(), u"new"_s);
         QCOMPARE(store.recv_index, count - 1);
@@ -191,23 +196,97 @@ private Q_SLOTS:
         int rewrites = 0;
         for (int i = 0; i < 75; ++i) {
             const QString line = u"m%1 안녕"_s.arg(i);
-            each.add_received(line, 10, 0);
+            each.add_received(line, 10);
+            each.mark_all_read();
             const qint64 before = QFileInfo(batch.recv_path()).size();
-            QVERIFY(batch.add_received(line, 10, 0, 20));
+            QVERIFY(batch.add_received(line, 10, 20));
+            batch.mark_all_read();
             if (QFileInfo(batch.recv_path()).size() < before)
                 ++rewrites;
             QVERIFY(batch.List1().size() <= 31);
         }
         QCOMPARE(rewrites, 3); // at 31, 52 and 73 lines, each back to 10
         QVERIFY(batch.List1().size() > 10);
-        QVERIFY(batch.trim_received(10, 0));
+        QVERIFY(batch.trim_received(10));
         QCOMPARE(batch.List1(), each.List1());
         QCOMPARE(batch.recv_index, 9);
         QCOMPARE(bytes_of(batch.recv_path()), bytes_of(each.recv_path()));
         // Unread ones beyond the cap are kept, as at every arrival.
-        batch.add_received(u"x"_s, 10, 0, 20);
-        QVERIFY(batch.trim_received(10, 11));
+        batch.add_received(u"x"_s, 10, 20);
+        for (int i = 0; i < 11; ++i)
+            batch.set_unread(i, true);
+        QVERIFY(batch.trim_received(10));
         QCOMPARE(batch.List1().size(), 11);
+    }
+
+    // One record of unread messages: per sender and in all, kept across a restart, and never
+    // trimmed, whatever the order of read and unread entries.
+    void unread_survive_restart_and_trimming() {
+        const auto line = [](const QString& sender, int i) {
+            return cw::encode_received(
+                {sender, u"(03/15(Fri)PM02:31)"_s, u"Received with:Me,"_s, u"-----"_s, u"message %1"_s.arg(i)});
+        };
+        {
+            cw::MessageStore store(m_dir.path());
+            store.load();
+            QSignalSpy changed(&store, &cw::MessageStore::unread_changed);
+            for (int i = 0; i < 40; ++i) {
+                store.add_received(line(i % 4 == 0 ? u"Lee"_s : u"Sales:Kim"_s, i), 30);
+                if (i != 36 && i < 38)
+                    store.mark_read(int(store.List1().size()) - 1);
+            }
+            // Read ones went down to the cap; the three unread stayed.
+            QCOMPARE(store.List1().size(), 30);
+            QCOMPARE(store.unread_total(), 3);
+            QCOMPARE(store.unread_of(u"Sales:Kim"_s), 2);
+            QCOMPARE(store.unread_of(u"Lee"_s), 1);
+            QCOMPARE(store.newest_unread_sender(), u"Sales:Kim"_s);
+            QVERIFY(!changed.isEmpty());
+            // An older one made unread again (the user marks it to come back to it).
+            store.set_unread(0, true);
+            QCOMPARE(store.unread_total(), 4);
+        } // the store writes its record when it goes
+
+        QVERIFY(QFileInfo(m_dir.filePath(u"unread.txt"_s)).permissions() ==
+                (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser));
+        cw::MessageStore again(m_dir.path());
+        again.load();
+        QCOMPARE(again.unread_total(), 4);
+        QVERIFY(again.is_unread(0));
+        QVERIFY(!again.is_unread(1));
+        QCOMPARE(again.unread_of(u"Sales:Kim"_s) + again.unread_of(u"Lee"_s), 4);
+
+        // After the restart an arrival trims read messages only: the old unread one stays.
+        again.add_received(line(u"Park"_s, 99), 5);
+        QCOMPARE(again.List1().size(), 5);
+        QCOMPARE(again.List1().first(), line(u"Sales:Kim"_s, 10));
+        QCOMPARE(again.unread_total(), 5);
+        QCOMPARE(*cw::read_lines(again.recv_path()), again.List1());
+
+        // Reading a sender's messages; nothing unread left takes the record away.
+        again.mark_read_from(u"Sales:Kim"_s);
+        QCOMPARE(again.unread_of(u"Sales:Kim"_s), 0);
+        QCOMPARE(again.unread_total(), 2);
+        again.remove_received(int(again.List1().size()) - 1);
+        again.mark_all_read();
+        QCOMPARE(again.unread_total(), 0);
+        QVERIFY(again.newest_unread_sender().isEmpty());
+        QVERIFY(again.save_unread());
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(u"unread.txt"_s)));
+    }
+
+    // A record that does not match recv.txt (edited by hand, damaged) marks nothing it cannot find.
+    void unread_record_that_does_not_match() {
+        QVERIFY(cw::write_lines(m_dir.filePath(u"recv.txt"_s), {u"a"_s, u"b"_s, u"a"_s}));
+        const QByteArray key_a = QCryptographicHash::hash("a", QCryptographicHash::Sha1).toHex();
+        QVERIFY(
+            cw::write_bytes_atomic(m_dir.filePath(u"unread.txt"_s),
+                                   key_a + "\n" + QByteArray(40, 'f') + "\nshort\n\n" + key_a + "\n" + key_a + "\n"));
+        cw::MessageStore store(m_dir.path());
+        store.load();
+        // Three keys for "a", two lines of it: both marked, "b" not.
+        QCOMPARE(store.unread_total(), 2);
+        QVERIFY(store.is_unread(0) && !store.is_unread(1) && store.is_unread(2));
     }
 
     void sent_trimming() {

@@ -40,8 +40,9 @@ class TestViewerModel : public QObject {
         QVERIFY(cw::write_lines(m_dir->filePath(u"send.txt"_s), s));
         m_store = std::make_unique<cw::MessageStore>(m_dir->path());
         m_store->load();
+        for (int i = std::max(received_count - unread, 0); i < received_count; ++i)
+            m_store->set_unread(i, true);
         m_state = cw::ProgramState{};
-        m_state.new_msg_count = unread;
         m_state.new_msg_pending = true;
         m_state.sent_view_fresh = sent_count > 0;
         m_model = cw::ViewerModel{};
@@ -95,11 +96,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("counter");
         QTest::addColumn<bool>("image");
         QTest::addColumn<int>("shown"); // entry the last action showed; -1 none, -2 viewer cleared
-        QTest::newRow("three new: previous counts down to 2") << 3 << 3 << "prev" << 1 << 2 << true << 1;
+        // What the viewer shows while the user browses is read; what it skips stays unread.
+        QTest::newRow("three new: previous reads two") << 3 << 3 << "prev" << 1 << 1 << true << 1;
         QTest::newRow("second previous clears the image") << 3 << 3 << "prev prev" << 0 << 0 << false << 0;
         QTest::newRow("previous at 2 goes to 0") << 3 << 2 << "prev" << 1 << 0 << false << 1;
-        QTest::newRow("next counts up away from the last") << 3 << 3 << "prev prev next" << 1 << 0 << false << 1;
-        QTest::newRow("next with unread counts up") << 3 << 4 << "prev next" << 2 << 4 << true << 2;
+        QTest::newRow("next never counts up") << 3 << 3 << "prev prev next" << 1 << 0 << false << 1;
+        QTest::newRow("the one never shown stays unread") << 3 << 4 << "prev next" << 2 << 1 << true << 2;
         QTest::newRow("next at the last stays") << 3 << 2 << "next" << 2 << 2 << true << -1;
         QTest::newRow("first resets the counter") << 3 << 3 << "first" << 0 << 0 << false << 0;
         QTest::newRow("first on the first shows nothing") << 3 << 0 << "first first" << 0 << 0 << false << -1;
@@ -110,8 +112,8 @@ private Q_SLOTS:
         QTest::newRow("delete lowers the counter") << 3 << 2 << "del" << 1 << 1 << true << 1;
         QTest::newRow("delete all") << 3 << 3 << "delall" << -1 << 0 << false << -2;
         QTest::newRow("click at 1 reads") << 2 << 1 << "click" << 1 << 0 << false << -1;
-        QTest::newRow("click at 2 does nothing") << 2 << 2 << "click" << 1 << 2 << true << -1;
-        QTest::newRow("pinned click does nothing") << 2 << 1 << "pin click" << 1 << 1 << true << -1;
+        QTest::newRow("click at 2 reads the one on show") << 2 << 2 << "click" << 1 << 1 << true << -1;
+        QTest::newRow("pinned click reads the one on show") << 2 << 1 << "pin click" << 1 << 0 << false << -1;
         QTest::newRow("unpin shows the newest") << 3 << 0 << "first pin unpin" << 2 << 0 << false << 2;
         QTest::newRow("empty list: nothing moves") << 0 << 0 << "first prev next last" << -1 << 0 << false << -1;
     }

@@ -10,6 +10,7 @@
 #include "gui/notice_window.h"
 #include "gui/print_text.h"
 #include "gui/send_to_ip_window.h"
+#include "messaging/message_store.h"
 #include "messaging/message_text.h"
 #include "net/messenger.h"
 #include "platform/desktop.h"
@@ -112,19 +113,25 @@ private Q_SLOTS:
     }
 
     void reply_marks_read_and_fills_the_header() {
+        // Two unread messages, Kim's on show: replying reads Kim's, Lee's still waits.
+        cw::MessageStore& store = m_me->store();
+        store.add_received(cw::encode_received(arrived(u"Lee"_s, {u"first"_s})), 30);
+        store.add_received(cw::encode_received(arrived(u"Kim"_s, {u"lunch?"_s})), 30);
         show(arrived(u"Kim"_s, {u"lunch?"_s}));
         control<cw::Memo>(m_form.get(), "Memo3")->setPlainText(u"[MSG]SUCCESS"_s);
         control<QListWidget>(m_form.get(), "ListBox2")->addItem(u"Old"_s);
-        m_form->state().new_msg_count = 2;
+        QCOMPARE(control<cw::ClickLabel>(m_form.get(), "Label3")->text(), u"2"_s);
         control<QToolButton>(m_form.get(), "BitBtn9")->click();
-        QCOMPARE(m_form->state().new_msg_count, 2);
+        QCOMPARE(store.unread_total(), 1);
+        QCOMPARE(store.unread_of(u"Lee"_s), 1);
+        QCOMPARE(control<cw::ClickLabel>(m_form.get(), "Label3")->text(), u"1"_s);
         QCOMPARE(texts(control<QListWidget>(m_form.get(), "ListBox2")), QStringList({u"Kim"_s}));
         QCOMPARE(control<cw::Memo>(m_form.get(), "Memo2")->toPlainText(), u">(ReplyTo Kim 03/15(Fri)PM02:31)\n"_s);
         QCOMPARE(control<cw::Memo>(m_form.get(), "Memo3")->toPlainText(), QString());
         QCOMPARE(control<QLabel>(m_form.get(), "StaticText2")->text(), u"1"_s);
-        m_form->state().new_msg_count = 1;
+        // With one left, a reply reads it whichever is on show.
         QTest::keyClick(control<cw::Memo>(m_form.get(), "Memo1"), Qt::Key_R, Qt::ControlModifier);
-        QCOMPARE(m_form->state().new_msg_count, 0);
+        QCOMPARE(store.unread_total(), 0);
         QCOMPARE(control<cw::ClickLabel>(m_form.get(), "Label3")->text(), u"0"_s);
 
         // An empty viewer: only the recipients are cleared.

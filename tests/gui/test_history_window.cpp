@@ -5,8 +5,9 @@
 #include "gui/main_window.h"
 #include "gui_helpers.h"
 #include "history/history_store.h"
-#include "history/unread_counts.h"
 #include "messaging/daily_log.h"
+#include "messaging/message_store.h"
+#include "messaging/message_text.h"
 #include "net/messenger.h"
 #include "net_helpers.h"
 
@@ -70,9 +71,13 @@ private Q_SLOTS:
             QVERIFY(index.open());
             QCOMPARE(index.sync(), 4);
         }
-        cw::UnreadCounts unread;
-        unread.add(u"Sales:Kim"_s);
-        unread.add(u"Park"_s);
+        QTemporaryDir store_dir;
+        cw::MessageStore unread(store_dir.path());
+        unread.load();
+        for (const QString& sender : {u"Sales:Kim"_s, u"Park"_s})
+            unread.add_received(
+                cw::encode_received({sender, u"(03/15(Fri)PM02:31)"_s, u"Received with:Me,"_s, u"-----"_s, u"hi"_s}),
+                30);
         cw::HistoryWindow w(dir.path(), &unread);
         w.show();
 
@@ -89,8 +94,8 @@ private Q_SLOTS:
         QCOMPARE(rows(w.MessageList), (QStringList{u"2024-03-15 14:31  ← Sales:Kim  회의는 3시입니다"_s,
                                                    u"2024-03-15 14:40  → Sales:Kim  <b>네</b> 알겠습니다"_s}));
         QVERIFY(w.MessageView->toPlainText().contains(u"<b>네</b> 알겠습니다"_s));
-        QCOMPARE(unread.count(u"Sales:Kim"_s), 0); // read in the window
-        QCOMPARE(unread.count(u"Park"_s), 1);
+        QCOMPARE(unread.unread_of(u"Sales:Kim"_s), 0); // read in the window
+        QCOMPARE(unread.unread_of(u"Park"_s), 1);
 
         // A two-syllable search over everything, confirmed with Enter (Hangul comes through the
         // input method, not as key presses).
@@ -151,17 +156,23 @@ private Q_SLOTS:
         arrive(u"Sales:Kim"_s, u"하나"_s);
         arrive(u"Lee"_s, u"two"_s);
         arrive(u"Sales:Kim"_s, u"셋"_s);
-        QCOMPARE(link->unread().count(u"Sales:Kim"_s), 2);
-        QCOMPARE(link->unread().count(u"Lee"_s), 1);
+        const cw::MessageStore& unread = m->store();
+        const auto counter = [&form] { return control<cw::ClickLabel>(&form, "Label3")->text(); };
+        QCOMPARE(unread.unread_of(u"Sales:Kim"_s), 2);
+        QCOMPARE(unread.unread_of(u"Lee"_s), 1);
+        QCOMPARE(counter(), u"3"_s);
         QCOMPARE(control<QSystemTrayIcon>(&form, "CoolTrayIcon1")->toolTip(), u"Chimewick II\nSales:Kim (3)"_s);
         QCOMPARE(cwtest::texts(control<QListWidget>(&form, "ListBox9")), names_before); // the names themselves stay
 
         // The viewer shows Kim's newest message; working in it reads Kim's.
         QVERIFY(control<cw::Memo>(&form, "Memo1")->toPlainText().contains(u"셋"_s));
         QTest::mouseClick(control<cw::Memo>(&form, "Memo1")->viewport(), Qt::LeftButton);
-        QCOMPARE(link->unread().count(u"Sales:Kim"_s), 0);
-        QCOMPARE(link->unread().count(u"Lee"_s), 1);
-        QCOMPARE(control<QSystemTrayIcon>(&form, "CoolTrayIcon1")->toolTip(), u"Chimewick II\nLee (1)"_s);
+        // Kim's newest is read; Kim's first and Lee's were never on show. The counter, the badges
+        // and the tray agree.
+        QCOMPARE(unread.unread_of(u"Sales:Kim"_s), 1);
+        QCOMPARE(unread.unread_of(u"Lee"_s), 1);
+        QCOMPARE(counter(), u"2"_s);
+        QCOMPARE(control<QSystemTrayIcon>(&form, "CoolTrayIcon1")->toolTip(), u"Chimewick II\nLee (2)"_s);
 
         // Ctrl+H: the history, at the conversation of the sender on show.
         form.show();

@@ -50,7 +50,7 @@ class TestMainWindow : public QObject {
     std::unique_ptr<cw::MessageStore> m_store;
     std::unique_ptr<TForm1> m_form;
 
-    void load(int received, int sent = 0) {
+    void load(int received, int sent = 0, int unread = 0) {
         QStringList r, s;
         for (int i = 0; i < received; ++i)
             r << received_line(u"Kim"_s, u"message %1"_s.arg(i));
@@ -60,6 +60,8 @@ class TestMainWindow : public QObject {
         QVERIFY(cw::write_lines(m_dir.filePath(u"send.txt"_s), s));
         m_store = std::make_unique<cw::MessageStore>(m_dir.path());
         m_store->load();
+        for (int i = received - unread; i < received; ++i)
+            m_store->set_unread(i, true);
         m_form->attach_store(m_store.get());
         m_form->show_received(m_store->recv_index);
     }
@@ -80,11 +82,10 @@ private Q_SLOTS:
     }
 
     void previous_counts_down_new_messages() {
-        load(3);
-        m_form->state().new_msg_count = 3;
-        control<cw::ClickLabel>(m_form.get(), "Image7")->show();
+        load(3, 0, 3);
+        QVERIFY(!control<cw::ClickLabel>(m_form.get(), "Image7")->isHidden());
         control<QToolButton>(m_form.get(), "BitBtn3")->click();
-        QCOMPARE(control<cw::ClickLabel>(m_form.get(), "Label3")->text(), u"2"_s);
+        QCOMPARE(control<cw::ClickLabel>(m_form.get(), "Label3")->text(), u"1"_s);
         QCOMPARE(control<QLabel>(m_form.get(), "Label11")->text(), u"2"_s);
         QVERIFY(control<cw::Memo>(m_form.get(), "Memo1")->toPlainText().contains(u"message 1"_s));
         control<QToolButton>(m_form.get(), "BitBtn3")->click();
@@ -100,15 +101,16 @@ private Q_SLOTS:
         QCOMPARE(control<QLabel>(m_form.get(), "Label11")->text(), u"1"_s);
     }
 
-    void counter_click_clears_only_one() {
-        load(2);
-        m_form->state().new_msg_count = 2;
-        control<cw::ClickLabel>(m_form.get(), "Label3")->setText(u"2"_s);
+    // A click on the counter reads the message on show; the one never shown waits until it is
+    // the last one left.
+    void counter_click_reads_the_one_on_show() {
+        load(2, 0, 2);
+        QCOMPARE(control<cw::ClickLabel>(m_form.get(), "Label3")->text(), u"2"_s);
         Q_EMIT control<cw::ClickLabel>(m_form.get(), "Label3")->clicked();
-        QCOMPARE(m_form->state().new_msg_count, 2);
-        m_form->state().new_msg_count = 1;
+        QCOMPARE(control<cw::ClickLabel>(m_form.get(), "Label3")->text(), u"1"_s);
+        QVERIFY(m_store->is_unread(0));
         Q_EMIT control<cw::ClickLabel>(m_form.get(), "Label3")->clicked();
-        QCOMPARE(m_form->state().new_msg_count, 0);
+        QCOMPARE(m_store->unread_total(), 0);
         QCOMPARE(control<cw::ClickLabel>(m_form.get(), "Label3")->text(), u"0"_s);
     }
 
@@ -248,9 +250,7 @@ private Q_SLOTS:
         for (int i = 0; i < 10161; ++i)
             users << u"Sales:User%1"_s.arg(i);
         m_form->set_directory(users, QStringList(users.size(), u"127.0.9.2"_s));
-        load(503, 10161);
-        m_form->state().new_msg_count = 50;
-        m_form->refresh_counters();
+        load(503, 10161, 50);
         QTest::qWait(0);
         const struct {
             const char* name;

@@ -1,12 +1,14 @@
 // The user list role on its own: groups, the identities it hands out, the keys and the badges.
 #include "gui/user_panel.h"
-#include "history/unread_counts.h"
+#include "messaging/message_store.h"
+#include "messaging/message_text.h"
 #include "settings/language_table.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "gui/gui_helpers.h"
@@ -77,8 +79,12 @@ private Q_SLOTS:
         cw::UserPanel panel;
         panel.resize(200, 300);
         panel.show_users(m_ids, m_addresses);
-        cw::UnreadCounts unread;
-        unread.add(u"Sales:Kim"_s);
+        QTemporaryDir dir;
+        cw::MessageStore unread(dir.path());
+        unread.load();
+        unread.add_received(cw::encode_received({u"Sales:Kim"_s, u"(03/15(Fri)PM02:31)"_s, u"Received with:Me,"_s,
+                                                 u"-----"_s, u"hi"_s}),
+                            30);
         panel.show_unread(&unread);
         panel.show();
         auto* list = control<QListWidget>(&panel, "ListBox9");

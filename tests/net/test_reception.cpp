@@ -94,7 +94,8 @@ private Q_SLOTS:
                                    u"bye"_s};
         QCOMPARE(last_received(), expected);
         QCOMPARE(arrived[0][0].value<cw::ArrivedMessage>().address, kPeer);
-        QCOMPARE(m->state().new_msg_count, 1);
+        QCOMPARE(m->store().unread_total(), 1);
+        QCOMPARE(m->store().unread_of(u"Sales:Kim"_s), 1);
         QVERIFY(m->state().new_msg_pending);
         QCOMPARE(popup.size(), 1);
         // recv.txt gets the stored line and CR; the stored line has no address, the log has it.

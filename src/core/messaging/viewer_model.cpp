@@ -64,7 +64,7 @@ int ViewerModel::sent_position() const {
 }
 
 int ViewerModel::unread() const {
-    return m_state ? m_state->new_msg_count : 0;
+    return m_store ? m_store->unread_total() : 0;
 }
 
 bool ViewerModel::pinned() const {
@@ -77,10 +77,24 @@ void ViewerModel::clear_pending() {
 }
 
 void ViewerModel::mark_read() {
-    if (m_state && m_state->new_msg_count == 1 && !m_state->msg_pinned) {
-        m_state->new_msg_count = 0;
-        m_new_image = false;
-    }
+    if (!m_store)
+        return;
+    // The message on show is read; with one left and the viewer following arrivals, that one is
+    // the message the user means.
+    const bool one_left = unread() == 1;
+    m_store->mark_read(m_store->recv_index);
+    if (one_left && !pinned())
+        m_store->mark_all_read();
+    counters_changed();
+}
+
+ViewerChange ViewerModel::browse_to(int index) {
+    // What the user browses past and lands on has been on show: read.
+    m_store->mark_read(m_store->recv_index);
+    m_store->recv_index = index;
+    m_store->mark_read(index);
+    counters_changed();
+    return show_received(index);
 }
 
 void ViewerModel::counters_changed() {
@@ -99,60 +113,43 @@ ViewerChange ViewerModel::show_sent(int index) const {
 
 ViewerChange ViewerModel::first() {
     clear_pending();
-    if (m_state)
-        m_state->new_msg_count = 0;
+    if (m_store)
+        m_store->mark_all_read();
     m_new_image = false;
-    if (received_count() > 0 && m_store->recv_index != 0) {
-        m_store->recv_index = 0;
-        return show_received(0);
-    }
+    if (received_count() > 0 && m_store->recv_index != 0)
+        return browse_to(0);
     return {};
 }
 
 ViewerChange ViewerModel::previous() {
     clear_pending();
-    if (m_state && m_state->new_msg_count > 2) {
-        --m_state->new_msg_count;
-    } else {
-        if (m_state)
-            m_state->new_msg_count = 0;
-        m_new_image = false;
-    }
     if (received_count() > 0 && m_store->recv_index > 0)
-        return show_received(--m_store->recv_index);
+        return browse_to(m_store->recv_index - 1);
     return {};
 }
 
 ViewerChange ViewerModel::next() {
     clear_pending();
-    const bool at_last = recv_position() == received_count();
-    if (m_state && m_state->new_msg_count != 0 && !at_last)
-        ++m_state->new_msg_count;
     if (received_count() > 0 && m_store->recv_index < received_count() - 1)
-        return show_received(++m_store->recv_index);
+        return browse_to(m_store->recv_index + 1);
     return {};
 }
 
 ViewerChange ViewerModel::last() {
     clear_pending();
-    if (received_count() > 0 && m_store->recv_index < received_count() - 1) {
-        m_store->recv_index = received_count() - 1;
-        return show_received(m_store->recv_index);
-    }
+    if (received_count() > 0 && m_store->recv_index < received_count() - 1)
+        return browse_to(received_count() - 1);
     return {};
 }
 
 ViewerChange ViewerModel::delete_current() {
     clear_pending();
-    if (m_state)
-        m_state->new_msg_count = qMax(m_state->new_msg_count - 1, 0);
-    if (unread() == 0)
-        m_new_image = false;
     if (!m_store)
         return {};
     ViewerChange change;
     if (received_count() > 0) {
         m_store->remove_received(m_store->recv_index);
+        counters_changed();
         m_store->recv_index = qMax(m_store->recv_index - 1, 0);
         if (received_count() > 0) {
             change = show_received(m_store->recv_index);
@@ -167,8 +164,6 @@ ViewerChange ViewerModel::delete_current() {
 
 ViewerChange ViewerModel::delete_all() {
     clear_pending();
-    if (m_state)
-        m_state->new_msg_count = 0;
     m_new_image = false;
     ViewerChange change{ViewerChange::What::clear_received, -1, {}, true};
     if (m_store) {

@@ -78,7 +78,7 @@ public:
     int sent_count() const;
     int recv_position() const;                     // Label11
     int sent_position() const;                     // Label8
-    int unread() const;                            // Label3
+    int unread() const;                            // Label3: unread received messages
     bool new_image() const { return m_new_image; } // Image7 shown (Image3 otherwise)
     bool pinned() const;
     bool has_draft() const { return m_has_draft; }
@@ -88,6 +88,7 @@ private:
     void mark_read();
     void keep_draft(const QString& compose);
     ViewerChange show_received(int index) const;
+    ViewerChange browse_to(int index);
     ViewerChange show_sent(int index) const;
 
     MessageStore* m_store = nullptr;
