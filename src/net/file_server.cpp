@@ -467,25 +467,12 @@ FileServer::FileServer(std::function<QString()> down_dir, QString fallback_dir, 
 
 bool FileServer::listen_secure(const QHostAddress& address, quint16 port, const QSslConfiguration& config,
                                QString* error) {
-    m_secure.set_socket_factory([config](QObject* parent) { return make_secure_server_socket(config, parent); });
-    if (m_secure.listen(address, port))
-        return true;
-    if (error)
-        *error = m_secure.errorString();
-    return false;
+    return cw::listen_secure(m_secure, address, port, config, error);
 }
 
 void FileServer::take_secure() {
-    while (QTcpSocket* s = m_secure.nextPendingConnection()) {
-        auto* tls = qobject_cast<QSslSocket*>(s);
-        if (!tls) {
-            s->abort();
-            s->deleteLater();
-            continue;
-        }
-        serve_secure(tls, m_header_ms,
-                     [this](QSslSocket* socket, const QString& code) { new FileConnection(socket, this, code); });
-    }
+    cw::take_secure(m_secure, m_header_ms,
+                    [this](QSslSocket* socket, const QString& code) { new FileConnection(socket, this, code); });
 }
 
 bool FileServer::listen(const QHostAddress& address, quint16 port, QString* error) {

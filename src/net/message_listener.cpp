@@ -102,28 +102,13 @@ MessageListener::MessageListener(QObject* parent) : QObject(parent) {
 
 bool MessageListener::listen_secure(const QHostAddress& address, quint16 port, const QSslConfiguration& config,
                                     QString* error) {
-    m_secure.set_socket_factory([config](QObject* parent) { return make_secure_server_socket(config, parent); });
-    if (m_secure.listen(address, port))
-        return true;
-    if (error)
-        *error = m_secure.errorString();
-    return false;
+    return cw::listen_secure(m_secure, address, port, config, error);
 }
 
-// The handshakes run side by side on the event loop; each connection counts against the caps
-// from its accept, so a flood of handshakes is held like a flood of messages.
 void MessageListener::take_secure() {
-    while (QTcpSocket* s = m_secure.nextPendingConnection()) {
-        auto* tls = qobject_cast<QSslSocket*>(s);
-        if (!tls) {
-            s->abort();
-            s->deleteLater();
-            continue;
-        }
-        serve_secure(tls, m_handshake_ms, [this](QSslSocket* socket, const QString& code) {
-            new MessageConnection(socket, m_idle_ms, m_deadline_ms, this, code);
-        });
-    }
+    cw::take_secure(m_secure, m_handshake_ms, [this](QSslSocket* socket, const QString& code) {
+        new MessageConnection(socket, m_idle_ms, m_deadline_ms, this, code);
+    });
 }
 
 bool MessageListener::listen(const QHostAddress& address, quint16 port, QString* error) {

@@ -44,6 +44,8 @@ QString peer_code(const QSslSocket& socket) {
     return key_code(certificate_public_key(socket.peerCertificate()));
 }
 
+namespace {
+
 QTcpSocket* make_secure_server_socket(const QSslConfiguration& config, QObject* parent) {
     auto* s = new QSslSocket(parent);
     s->setSslConfiguration(config);
@@ -81,6 +83,30 @@ void serve_secure(QSslSocket* socket, int timeout_ms, std::function<void(QSslSoc
     });
     socket->setProxy(QNetworkProxy::NoProxy);
     socket->startServerEncryption();
+}
+
+} // namespace
+
+bool listen_secure(GuardedServer& server, const QHostAddress& address, quint16 port, const QSslConfiguration& config,
+                   QString* error) {
+    server.set_socket_factory([config](QObject* parent) { return make_secure_server_socket(config, parent); });
+    if (server.listen(address, port))
+        return true;
+    if (error)
+        *error = server.errorString();
+    return false;
+}
+
+void take_secure(GuardedServer& server, int timeout_ms, const std::function<void(QSslSocket*, const QString&)>& ready) {
+    while (QTcpSocket* s = server.nextPendingConnection()) {
+        auto* tls = qobject_cast<QSslSocket*>(s);
+        if (!tls) {
+            s->abort();
+            s->deleteLater();
+            continue;
+        }
+        serve_secure(tls, timeout_ms, ready);
+    }
 }
 
 QSslSocket* dial_secure(const QSslConfiguration& config, const QHostAddress& from, const QString& host, quint16 port,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/guarded_server.h"
 #include "net/secure_identity.h"
 
 #include <QHostAddress>
@@ -30,13 +31,16 @@ bool only_expected_errors(const QList<QSslError>& errors);
 // The key code of the certificate the peer showed; empty without one.
 QString peer_code(const QSslSocket& socket);
 
-// Makes an accepted connection's socket a TLS server socket (for GuardedServer's factory).
-QTcpSocket* make_secure_server_socket(const QSslConfiguration& config, QObject* parent);
+// Has the server accept TLS connections with config and listens; false with the reason when the
+// port cannot be bound.
+bool listen_secure(GuardedServer& server, const QHostAddress& address, quint16 port, const QSslConfiguration& config,
+                   QString* error);
 
-// Runs the server side of the handshake on an accepted socket; ready(socket, peer code) once it
-// is encrypted with a client certificate. A socket that fails or takes longer than timeout_ms is
-// deleted without a call.
-void serve_secure(QSslSocket* socket, int timeout_ms, std::function<void(QSslSocket*, const QString&)> ready);
+// Takes the server's waiting connections and runs their handshakes side by side on the event
+// loop; ready(socket, peer code) for each one encrypted with a client certificate. One that fails
+// or takes longer than timeout_ms is deleted without a call. Each counts against the server's caps
+// from its accept, so a flood of handshakes is held like a flood of connections in clear.
+void take_secure(GuardedServer& server, int timeout_ms, const std::function<void(QSslSocket*, const QString&)>& ready);
 
 // A TLS client socket set up to dial `host:port` from `from` (unless null); reports through
 // on_encrypted(code) or on_failed(reached) (reached: the port answered, the handshake failed).
