@@ -364,6 +364,8 @@ private:
     void refresh_views();
     void update_send_enabled();
     void set_compose_locked(bool locked);
+    // A send went out: the sent text leaves the compose box, what was typed meanwhile stays.
+    void take_sent_text();
     QList<QWidget*> compose_lock_widgets() const;
     // Composing (main_window_compose.cpp)
     ReplySender fill_reply(const QStringList& viewer);
@@ -397,6 +399,7 @@ private:
     bool m_exiting = false;
     bool m_arrival_pops_up = true;
     LockGuard* m_lock = nullptr;
+    QString m_sending_text; // the compose text a running send took
     // What the last reply put into the compose box, so that a forward can take it out again.
     struct {
         QString header;

@@ -23,8 +23,11 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -105,6 +108,7 @@ void TForm1::connect_messenger_activity(Messenger* m) {
         update_send_enabled();
     });
     connect(m, &Messenger::send_started, this, [this] {
+        m_sending_text = Memo2->toPlainText();
         set_compose_locked(true);
         update_send_enabled();
     });
@@ -141,13 +145,13 @@ void TForm1::update_send_enabled() {
     Send1->setEnabled(!busy);
 }
 
-// While a send runs, what it sends stays as it was: the user cannot type over it or change the
-// recipients and the attachment, which the end of the send clears.
+// While a send runs the recipients and the attachment stay as they were, since the end of the send
+// clears them. Typing goes on: the messenger took the text at the start, and the end of the send
+// takes out only that text.
 void TForm1::set_compose_locked(bool locked) {
-    Memo2->setReadOnly(locked);
     for (QWidget* w : compose_lock_widgets())
         w->setEnabled(!locked);
-    for (QAction* a : {Reply1, ReplyAll1, Forward1, Paste1, Cut1, Delete1, Undo1, New1, MyMsg1})
+    for (QAction* a : {Reply1, ReplyAll1, Forward1, New1, MyMsg1})
         a->setEnabled(!locked);
     if (!locked) {
         const bool transfer = m_messenger && m_messenger->file_transfer_running();
@@ -203,11 +207,26 @@ void TForm1::on_send_finished(const SendOutcome& outcome) {
     refresh_counters();
     if (outcome.all_failed)
         return;
-    Memo2->clear();
+    take_sent_text();
     Memo2->setFocus();
     if (!state().no_clear_on)
         ListBox2->clear();
     refresh_recipient_count();
+}
+
+void TForm1::take_sent_text() {
+    const QString sent = std::exchange(m_sending_text, {});
+    const QString now = Memo2->toPlainText();
+    if (now == sent) {
+        Memo2->clear();
+    } else if (now.startsWith(sent)) {
+        // Typed on after the sent text: that rest is the next message.
+        QTextCursor c(Memo2->document());
+        c.setPosition(0);
+        c.setPosition(int(sent.size()), QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    }
+    // Otherwise the user rewrote the box while it went out: what they have now stays.
 }
 
 void TForm1::play_arrival_sound(bool beep, const QString& wav_file) {

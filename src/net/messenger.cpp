@@ -777,15 +777,14 @@ void Messenger::send_next_recipient() {
 }
 
 void Messenger::send_next_piece() {
-    SendJob& job = *m_send;
     // Each piece is a connection of its own: a receiver that serves every connection on a thread of
     // its own could put pieces close together out of order. One piece has nothing to keep apart.
-    const int pause = job.pieces.size() == 1 ? 0 : 150;
+    const int pause = m_send->pieces.size() == 1 ? 0 : 150;
     QTimer::singleShot(pause, this, [this] {
-        SendJob& job = *m_send;
+        SendJob& now = *m_send;
         // The own copy is reached on its own key; nothing to pin.
-        const QString pin_as = job.recipient == m_identity ? QString() : job.recipient;
-        deliver_message(pin_as, job.address, message_wire_bytes(job.pieces[job.piece]), job.allow_plain,
+        const QString pin_as = now.recipient == m_identity ? QString() : now.recipient;
+        deliver_message(pin_as, now.address, message_wire_bytes(now.pieces[now.piece]), now.allow_plain,
                         [this](const Delivered& d) {
                             SendJob& job = *m_send;
                             if (!d.reason.isEmpty()) {
@@ -835,7 +834,12 @@ void Messenger::finish_send() {
     if (!job->recipients.isEmpty()) {
         const int reached = int(job->reached_names.size());
         set_result(send_result_line(job->failed, reached, outcome.recipients));
-        Q_EMIT status_text(reached > 0 ? L(Text::SendingSuccess) : L(Text::SendingFailed));
+        // "Sending success" alone would hide the ones that were not reached.
+        const int asked = reached + int(job->failed.size());
+        const QString count = L(Text::SendReachedOf).arg(reached).arg(asked);
+        Q_EMIT status_text(reached == asked ? L(Text::SendingSuccess) + u" ("_s + count + u')'
+                           : reached == 0   ? L(Text::SendingFailed) + u" ("_s + count + u')'
+                                            : count);
         m_last_failed_names = failed_names_text(job->failed);
         note_write(m_store->add_sent(encode_sent(job->compose, job->reached_names), m_state.Max_msg),
                    m_store->send_path());
@@ -887,8 +891,7 @@ bool Messenger::start_file_transfer(const QString& path, const QString& name, co
     m_file_sender->disconnect(this);
     connect(m_file_sender, &FileSender::progress, this, &Messenger::file_send_progress);
     connect(m_file_sender, &FileSender::sending_to, this, [this, addresses](int i, const QString&) {
-        const QString name = m_directory.identity_at(addresses.value(i));
-        Q_EMIT status_text(L(Text::FileIsSending) + name);
+        Q_EMIT status_text(L(Text::FileIsSending) + m_directory.identity_at(addresses.value(i)));
     });
     connect(m_file_sender, &FileSender::finished, this, [this, addresses](const QList<int>& failed) {
         QString names;

@@ -1,5 +1,7 @@
 // The main window with a running network engine and a peer copy on loopback (127.0.40.x only).
 #include "gui/main_window.h"
+#include "messaging/message_store.h"
+#include "messaging/message_text.h"
 #include "net/messenger.h"
 #include "platform/dialogs.h"
 #include "platform/sound.h"
@@ -144,26 +146,43 @@ private Q_SLOTS:
         QTRY_COMPARE(arrived.size(), 1);
     }
 
-    // While a send runs, what it sends cannot change under it; afterwards the window is free again.
-    void a_running_send_locks_what_it_sends() {
+    // While a send runs, its recipients and attachment cannot change under it, but typing goes on:
+    // the sent text leaves the box at the end, what was typed meanwhile stays. The status bar says
+    // how many of how many were reached.
+    void typing_goes_on_during_a_send() {
         peer_knows_me();
-        control<QListWidget>(m_form.get(), "ListBox2")->addItem(u"Sales:Lee"_s);
-        control<cw::Memo>(m_form.get(), "Memo2")->setPlainText(u"locked text"_s);
+        auto* memo = control<cw::Memo>(m_form.get(), "Memo2");
+        control<QListWidget>(m_form.get(), "ListBox2")->addItems({u"Sales:Lee"_s, u"Nobody"_s});
+        memo->setPlainText(u"sent text"_s);
+        memo->moveCursor(QTextCursor::End);
         control<QToolButton>(m_form.get(), "BitBtn1")->click();
         QVERIFY(!control<QToolButton>(m_form.get(), "BitBtn1")->isEnabled());
-        QVERIFY(control<cw::Memo>(m_form.get(), "Memo2")->isReadOnly());
         for (QWidget* w : std::initializer_list<QWidget*>{
                  control<QListWidget>(m_form.get(), "ListBox2"), control<QLineEdit>(m_form.get(), "Edit3"),
                  control<QToolButton>(m_form.get(), "BitBtn23"), control<QToolButton>(m_form.get(), "BitBtn10"),
                  control<QToolButton>(m_form.get(), "BitBtn6"), control<QToolButton>(m_form.get(), "BitBtn16")})
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
         QVERIFY(!control<QAction>(m_form.get(), "UploadFile1")->isEnabled());
-        QTest::keyClicks(control<cw::Memo>(m_form.get(), "Memo2"), u"typed meanwhile"_s);
-        QCOMPARE(control<cw::Memo>(m_form.get(), "Memo2")->toPlainText(), u"locked text"_s);
+        QVERIFY(!memo->isReadOnly());
+        QTest::keyClicks(memo, u" and the next one"_s);
+        QCOMPARE(memo->toPlainText(), u"sent text and the next one"_s);
         QTRY_VERIFY(control<QToolButton>(m_form.get(), "BitBtn1")->isEnabled());
-        QVERIFY(!control<cw::Memo>(m_form.get(), "Memo2")->isReadOnly());
+        QCOMPARE(memo->toPlainText(), u" and the next one"_s);
+        QTRY_COMPARE(m_peer->store().List1().size(), 1);
+        QVERIFY(cw::decode_stored(m_peer->store().List1()[0]).contains(u"sent text"_s));
+        QCOMPARE(control<cw::StatusPanels>(m_form.get(), "StatusBar1")->panelText(1), u"reached 1 of 2"_s);
         QVERIFY(control<QListWidget>(m_form.get(), "ListBox2")->isEnabled());
         QVERIFY(control<QAction>(m_form.get(), "UploadFile1")->isEnabled());
+
+        // Sent untouched: the box empties, and the status says all were reached.
+        control<QListWidget>(m_form.get(), "ListBox2")->clear();
+        control<QListWidget>(m_form.get(), "ListBox2")->addItem(u"Sales:Lee"_s);
+        memo->setPlainText(u"second"_s);
+        control<QToolButton>(m_form.get(), "BitBtn1")->click();
+        QTRY_VERIFY(control<QToolButton>(m_form.get(), "BitBtn1")->isEnabled());
+        QVERIFY(memo->toPlainText().isEmpty());
+        QCOMPARE(control<cw::StatusPanels>(m_form.get(), "StatusBar1")->panelText(1),
+                 u"Sending success (reached 1 of 1)"_s);
     }
 
     // A search empties the directory first: sending then would fail every recipient.

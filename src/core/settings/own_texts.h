@@ -37,6 +37,7 @@ namespace cw {
       "No global hot key on this desktop: bind \"chimewick show\" to a key in the desktop's keyboard settings")        \
     X(HotkeyDescription, "hotkey.description", "Show the Chimewick II window")                                         \
     X(SendEmpty, "send.empty", "The message is empty. Send it anyway?")                                                \
+    X(SendReachedOf, "send.reached_of", "reached %1 of %2")                                                            \
     X(MemorialSemicolon, "memorial.semicolon", "A name cannot hold \";\": the diary file separates its fields by it.") \
     X(CannotListen, "net.cannot_listen", "Cannot listen on port %1: %2")                                               \
     X(OwnAddress, "net.own_address", "IP %1")                                                                          \
