@@ -19,6 +19,7 @@
 #include "settings/config_files.h"
 #include "settings/language_table.h"
 #include "settings/own_texts.h"
+#include "settings/private_file.h"
 #include "text/cp949.h"
 #include "text/text_file.h"
 #include "text/timestamp.h"
@@ -199,6 +200,68 @@ void Messenger::start_secure() {
         return;
     }
     m_tls_config = secure_configuration(m_tls);
+    load_link_memory();
+}
+
+namespace {
+// What the secure link taught about addresses, so that marks mean after a restart what they meant
+// before it: UTF-8 lines address TAB key code TAB, or address TAB TAB the UTC time (ms) until which
+// it counts as one without the link.
+constexpr auto kLinkMemoryFile = "secure_seen.txt";
+} // namespace
+
+void Messenger::note_link(const QString& address, const QString& code) {
+    const QString before = m_seen_code.value(address);
+    const bool was_plain = m_plain_until.contains(address);
+    if (code.isEmpty()) {
+        m_plain_until.insert(address, m_clock.elapsed() + m_plain_memory_ms);
+        m_seen_code.remove(address);
+        m_seen_now.remove(address);
+    } else {
+        m_seen_code.insert(address, compact_code(code));
+        m_seen_now.insert(address);
+        m_plain_until.remove(address);
+    }
+    // A new time for a plain address is written too: it counts across a restart.
+    if (code.isEmpty() || was_plain || m_seen_code.value(address) != before)
+        save_link_memory();
+}
+
+void Messenger::load_link_memory() {
+    const QString path = QDir(m_data_dir).filePath(QString::fromLatin1(kLinkMemoryFile));
+    // Codes others could have written would put a lock beside a stranger.
+    if (!QFileInfo::exists(path) || !is_owner_only(path))
+        return;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const qint64 wall = Clock::current().toMSecsSinceEpoch();
+    const qint64 now = m_clock.elapsed();
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+        const QStringList fields = QString::fromUtf8(raw).split(u'\t');
+        if (fields.size() < 3 || QHostAddress(fields[0]).protocol() != QAbstractSocket::IPv4Protocol)
+            continue;
+        const QString code = compact_code(fields[1]);
+        bool ok = false;
+        const qint64 left = fields[2].toLongLong(&ok) - wall;
+        if (!code.isEmpty())
+            m_seen_code.insert(fields[0], code);
+        else if (ok && left > 0)
+            // However the clock moved meanwhile, never longer than a fresh failure counts.
+            m_plain_until.insert(fields[0], now + std::min<qint64>(left, m_plain_memory_ms));
+    }
+}
+
+void Messenger::save_link_memory() const {
+    QByteArray out;
+    for (auto it = m_seen_code.cbegin(); it != m_seen_code.cend(); ++it)
+        out += (it.key() + u'\t' + it.value() + u"\t\n"_s).toUtf8();
+    const qint64 wall = Clock::current().toMSecsSinceEpoch();
+    const qint64 now = m_clock.elapsed();
+    for (auto it = m_plain_until.cbegin(); it != m_plain_until.cend(); ++it)
+        if (*it > now)
+            out += (it.key() + u"\t\t"_s + QString::number(wall + *it - now) + u'\n').toUtf8();
+    write_owner_only(QDir(m_data_dir).filePath(QString::fromLatin1(kLinkMemoryFile)), out);
 }
 
 QString Messenger::own_code() const {
@@ -229,7 +292,8 @@ LinkMark Messenger::user_mark(const QString& identity, const QString& address) {
 // key, before anything is sent there. A copy of the old kind never hears of it: the port is not
 // one it listens on.
 void Messenger::probe_secure(const QString& address) {
-    if (!secure_ready() || address == u"127.0.0.1" || address == own_address() || m_seen_code.contains(address) ||
+    // A code remembered from before the start is asked again: the address may have a new owner.
+    if (!secure_ready() || address == u"127.0.0.1" || address == own_address() || m_seen_now.contains(address) ||
         known_plain(address) || m_probe_queue.contains(address))
         return;
     m_probe_queue.append(address);
@@ -243,12 +307,10 @@ void Messenger::next_probe() {
         deliver_secure(m_tls_config, m_bind, dial_address(address), kSecureMessagePort, QByteArray(), {}, this,
                        [this, address](SecureResult r, const QString& code) {
                            --m_probes_running;
-                           if (r == SecureResult::Ok) {
-                               m_seen_code.insert(address, code);
-                               m_plain_until.remove(address);
-                           } else if (r == SecureResult::NoSecurePort || r == SecureResult::HandshakeFailed) {
-                               m_plain_until.insert(address, m_clock.elapsed() + m_plain_memory_ms);
-                           }
+                           if (r == SecureResult::Ok)
+                               note_link(address, code);
+                           else if (r == SecureResult::NoSecurePort || r == SecureResult::HandshakeFailed)
+                               note_link(address, {});
                            Q_EMIT marks_changed();
                            next_probe();
                        });
@@ -292,8 +354,7 @@ void Messenger::deliver_message(const QString& identity, const QString& address,
         [this, identity, address, expected, must_be_secure, in_clear, done](SecureResult r, const QString& code) {
             switch (r) {
             case SecureResult::Ok:
-                m_plain_until.remove(address);
-                m_seen_code.insert(address, code);
+                note_link(address, code);
                 if (expected.isEmpty())
                     m_pins->secure_contact(identity, code);
                 done(Delivered{true, code, {}});
@@ -307,8 +368,7 @@ void Messenger::deliver_message(const QString& identity, const QString& address,
             case SecureResult::NoSecurePort:
             case SecureResult::HandshakeFailed:
                 // Asked again later: a copy of ours may take the address's place.
-                m_plain_until.insert(address, m_clock.elapsed() + m_plain_memory_ms);
-                m_seen_code.remove(address);
+                note_link(address, {});
                 if (must_be_secure)
                     done(Delivered{false, {}, L(Text::SecureNoLink).arg(identity)});
                 else
@@ -658,8 +718,7 @@ void Messenger::process_message(const QString& text, const QString& address, con
         arrived.mark = m_pins->plain_contact(claimed);
     } else {
         arrived.code = grouped_code(compact_code(code));
-        m_seen_code.insert(address, code);
-        m_plain_until.remove(address);
+        note_link(address, code);
         arrived.mark = m_pins->secure_contact(claimed, code);
         if (arrived.mark == LinkMark::KeyChanged) {
             if (const Pin* p = m_pins->find(claimed))

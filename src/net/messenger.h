@@ -235,6 +235,10 @@ private:
                          std::function<void(const Delivered&)> done);
     bool known_plain(const QString& address) const;
     void probe_secure(const QString& address);
+    // How an address answered on the secure link: with code, or (empty) not at all.
+    void note_link(const QString& address, const QString& code);
+    void load_link_memory();
+    void save_link_memory() const;
     void next_probe();
     LinkMark file_mark(const QString& address, const QString& code);
     void start_secure();
@@ -281,6 +285,7 @@ private:
     std::unique_ptr<PinStore> m_pins;
     QHash<QString, qint64> m_plain_until; // address -> m_clock time until which it counts as plain
     QHash<QString, QString> m_seen_code;  // address -> the key code it showed on the secure link
+    QSet<QString> m_seen_now;             // the addresses of m_seen_code that showed it since the start
     QStringList m_probe_queue;            // addresses to ask whether they speak the secure link
     int m_probes_running = 0;
     int m_plain_memory_ms = 10 * 60 * 1000;

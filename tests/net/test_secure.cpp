@@ -260,6 +260,37 @@ private Q_SLOTS:
         QCOMPARE(send(*a, {u"Lee"_s}, u"again"_s).reached_marks, QList<cw::LinkMark>{cw::LinkMark::Verified});
     }
 
+    // What the copy learnt of its peers' links is known again at once after a restart, before any
+    // probe: a lock is neither lost nor shown where the link was found missing.
+    void marks_are_known_after_a_restart() {
+        list_in_a(u"Lee"_s, kLee); // the probe finds Lee speaking the link; nothing is pinned yet
+        QTRY_COMPARE(a->user_mark(u"Lee"_s, kLee), cw::LinkMark::Secure);
+        QVERIFY(!a->pins().find(u"Lee"_s));
+        // A pinned name at an address where only the clear port answers.
+        cwtest::RawServer clear_only;
+        QVERIFY(clear_only.listen(kOld, 6713));
+        QCOMPARE(a->pins().trust(u"Old"_s, cw::key_code("Old's key")), cw::PinStore::Trust::Verified);
+        list_in_a(u"Old"_s, kOld);
+        QTRY_COMPARE(a->user_mark(u"Old"_s, kOld), cw::LinkMark::NotVerified);
+
+        const auto restart = [this] {
+            a.reset();
+            a = cwtest::messenger_on(m_dir_a->path(), kKim, u"Kim"_s);
+            QVERIFY(a->start());
+        };
+        restart();
+        QCOMPARE(a->user_mark(u"Lee"_s, kLee), cw::LinkMark::Secure);
+        QCOMPARE(a->user_mark(u"Old"_s, kOld), cw::LinkMark::NotVerified);
+        QCOMPARE(a->user_mark(u"Park"_s, kHostile), cw::LinkMark::Plain);
+
+        // A memory others may write is not believed.
+        const QString memory = m_dir_a->filePath(u"secure_seen.txt"_s);
+        QCOMPARE(QFile::permissions(memory) & 0x0077, QFileDevice::Permissions());
+        QFile::setPermissions(memory, QFile::permissions(memory) | QFileDevice::WriteOther);
+        restart();
+        QCOMPARE(a->user_mark(u"Lee"_s, kLee), cw::LinkMark::Plain);
+    }
+
     void hostile_tls_peers_neither_crash_nor_stall_the_listener() {
         a->set_peer_limits(60000, 32 * 1024, 30000);
         QSignalSpy arrived(a.get(), &cw::Messenger::message_arrived);
