@@ -112,7 +112,19 @@ Messenger::Messenger(const QString& data_dir, QObject* parent)
             });
 }
 
-Messenger::~Messenger() = default;
+namespace {
+// What the secure link taught about addresses, so that marks mean after a restart what they meant
+// before it: UTF-8 lines address TAB key code TAB, or address TAB TAB the UTC time (ms) until which
+// it counts as one without the link.
+constexpr auto kLinkMemoryFile = "secure_seen.txt";
+} // namespace
+
+Messenger::~Messenger() {
+    // What the secure link taught in the last moment is kept too.
+    if (auto* save = findChild<QTimer*>(QString::fromLatin1(kLinkMemoryFile), Qt::FindDirectChildrenOnly);
+        save && save->isActive())
+        save_link_memory();
+}
 
 void Messenger::adopt_store(std::unique_ptr<MessageStore> store) {
     if (store)
@@ -203,13 +215,6 @@ void Messenger::start_secure() {
     load_link_memory();
 }
 
-namespace {
-// What the secure link taught about addresses, so that marks mean after a restart what they meant
-// before it: UTF-8 lines address TAB key code TAB, or address TAB TAB the UTC time (ms) until which
-// it counts as one without the link.
-constexpr auto kLinkMemoryFile = "secure_seen.txt";
-} // namespace
-
 void Messenger::note_link(const QString& address, const QString& code) {
     const QString before = m_seen_code.value(address);
     const bool was_plain = m_plain_until.contains(address);
@@ -223,8 +228,18 @@ void Messenger::note_link(const QString& address, const QString& code) {
         m_plain_until.remove(address);
     }
     // A new time for a plain address is written too: it counts across a restart.
-    if (code.isEmpty() || was_plain || m_seen_code.value(address) != before)
-        save_link_memory();
+    if (!code.isEmpty() && !was_plain && m_seen_code.value(address) == before)
+        return;
+    // One write for a burst of answers (a search probes the whole network), not one per answer.
+    auto* save = findChild<QTimer*>(QString::fromLatin1(kLinkMemoryFile), Qt::FindDirectChildrenOnly);
+    if (!save) {
+        save = new QTimer(this);
+        save->setObjectName(QString::fromLatin1(kLinkMemoryFile));
+        save->setSingleShot(true);
+        connect(save, &QTimer::timeout, this, [this] { save_link_memory(); });
+    }
+    if (!save->isActive())
+        save->start(1000);
 }
 
 void Messenger::load_link_memory() {
