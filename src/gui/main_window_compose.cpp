@@ -640,7 +640,9 @@ bool TForm1::compose_event(QObject* watched, QEvent* event) {
         mark_read();
         if (!ctrl && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && EnterSend1->isChecked()) {
             send_action();
-            return false; // the Enter key still reaches the box
+            // A send that went out took the box's text; the Enter is not typed after it. One that
+            // did not start leaves the key to the box, as without Enter-send.
+            return m_messenger && m_messenger->sending();
         }
     }
     if (!ctrl)

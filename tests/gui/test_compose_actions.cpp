@@ -270,10 +270,10 @@ private Q_SLOTS:
         QByteArray data(120000, 'x');
         cwtest::put(src.filePath(u"drop 1.txt"_s), data);
         // A drop goes to the window that took the drag's entry.
-        const auto drop_on = [this](const QMimeData& data) {
-            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        const auto drop_on = [this](const QMimeData& dropped) {
+            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(m_form.get(), &enter);
-            QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(m_form.get(), &drop);
             return enter.isAccepted() && drop.isAccepted();
         };
@@ -382,11 +382,12 @@ private Q_SLOTS:
         QTest::keyClick(control<cw::Memo>(m_form.get(), "Memo2"), Qt::Key_E, Qt::ControlModifier);
         QVERIFY(control<QAction>(m_form.get(), "EnterSend1")->isChecked());
         QTest::keyClick(control<cw::Memo>(m_form.get(), "Memo2"), Qt::Key_Return);
-        QVERIFY(!control<QToolButton>(m_form.get(), "BitBtn1")
-                     ->isEnabled()); // the send runs with the box locked as it was sent
-        QCOMPARE(control<cw::Memo>(m_form.get(), "Memo2")->toPlainText(), u"quick\n"_s);
+        QVERIFY(!control<QToolButton>(m_form.get(), "BitBtn1")->isEnabled());            // the send runs
+        QCOMPARE(control<cw::Memo>(m_form.get(), "Memo2")->toPlainText(), u"quick\n"_s); // no Enter typed
         QTRY_COMPARE(got.size(), 1);
         QVERIFY(got[0][0].value<cw::ArrivedMessage>().lines.join(u'\n').contains(u"quick"_s));
+        QTRY_VERIFY(control<QToolButton>(m_form.get(), "BitBtn1")->isEnabled());
+        QCOMPARE(control<cw::Memo>(m_form.get(), "Memo2")->toPlainText(), QString());
     }
 
     void recipients_from_a_sent_message() {
