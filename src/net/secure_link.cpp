@@ -77,9 +77,9 @@ void serve_secure(QSslSocket* socket, int timeout_ms, std::function<void(QSslSoc
         }
         // The handlers go with the handshake; what this one needs is taken out first.
         const auto hand_on = ready;
-        QSslSocket* const socket = s;
+        QSslSocket* const taken = s;
         delete handshake;
-        hand_on(socket, code);
+        hand_on(taken, code);
     });
     socket->setProxy(QNetworkProxy::NoProxy);
     socket->startServerEncryption();

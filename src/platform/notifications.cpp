@@ -65,10 +65,10 @@ void DesktopNotifier::ask_capabilities() {
     m_asking = true;
     const QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, u"GetCapabilities"_s);
     auto* w = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    connect(w, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
+    connect(w, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
+        done->deleteLater();
         m_asking = false;
-        const QDBusPendingReply<QStringList> reply = *w;
+        const QDBusPendingReply<QStringList> reply = *done;
         if (reply.isError()) {
             m_pending.reset();
             Q_EMIT unavailable(reply.error().message());
@@ -91,9 +91,9 @@ void DesktopNotifier::send(const Pending& p) {
     call << u"Chimewick II"_s << m_id << u"chimewick"_s << p.summary << (*m_markup ? p.body.toHtmlEscaped() : p.body)
          << QStringList{u"default"_s, u"Open"_s} << hints << int(-1);
     auto* w = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    connect(w, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
-        const QDBusPendingReply<uint> reply = *w;
+    connect(w, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
+        done->deleteLater();
+        const QDBusPendingReply<uint> reply = *done;
         if (reply.isError()) {
             Q_EMIT unavailable(reply.error().message());
             return;
