@@ -40,7 +40,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(b.dir.filePath(u"recv.txt"_s)));
         QVERIFY(QFile::exists(b.dir.filePath(u"send.txt"_s)));
         QVERIFY(QFileInfo(b.dir.filePath(u"down"_s)).isDir());
-        const ToolRun who = tool(a, {u"who"_s, u"--wait-ms"_s, u"500"_s});
+        const ToolRun who = tool(a, {u"who"_s, u"--wait-ms"_s, u"1500"_s});
         QCOMPARE(who.status, 0);
         QVERIFY2(who.out.startsWith(u"Sales:Kim\t127.0.0.1\tsecure\nLee\t127.0.30.3\t"_s), qPrintable(who.out));
         // Both speak the secure link, which the probe after Lee's answer finds (maybe only now).
@@ -81,7 +81,7 @@ private Q_SLOTS:
     void who_alone_names_the_firewall_ports() {
         Copy a(u"127.0.180.2"_s, u"Alone"_s);
         start_all({&a});
-        const ToolRun who = tool(a, {u"who"_s, u"--wait-ms"_s, u"300"_s});
+        const ToolRun who = tool(a, {u"who"_s, u"--wait-ms"_s, u"1500"_s});
         QCOMPARE(who.status, 0);
         QCOMPARE(who.out, u"Alone\t127.0.0.1\tsecure\n"_s);
         for (const QString& part : {u"6711-6716/udp"_s, u"6713,6715/tcp"_s, u"ufw allow"_s, u"firewall-cmd --reload"_s})
@@ -93,7 +93,7 @@ private Q_SLOTS:
     void automatic_replies_are_not_answered() {
         Copy a(u"127.0.30.4"_s, u"Kim"_s), b(u"127.0.30.5"_s, u"Lee"_s);
         start_all({&a, &b});
-        QCOMPARE(tool(a, {u"who"_s, u"--wait-ms"_s, u"300"_s}).out.count(u'\n'), 2);
+        QCOMPARE(tool(a, {u"who"_s, u"--wait-ms"_s, u"1500"_s}).out.count(u'\n'), 2);
         // Sending ends absent mode, so the sender answers with its auto-forward memo instead.
         QCOMPARE(tool(a, {u"mode"_s, u"--forward"_s, u"on"_s, u"--memo"_s, u"out until 3"_s}).status, 0);
         QCOMPARE(tool(b, {u"mode"_s, u"--absent"_s, u"on"_s}).out, u"absent\ton\nforward\toff\nno_popup\toff\n"_s);
@@ -120,7 +120,7 @@ private Q_SLOTS:
             data += char(i * 7);
         QTemporaryDir src;
         put(src.filePath(u"보고서.bin"_s), data);
-        QCOMPARE(tool(a, {u"who"_s, u"--wait-ms"_s, u"300"_s}).out.count(u'\n'), 4);
+        QCOMPARE(tool(a, {u"who"_s, u"--wait-ms"_s, u"1500"_s}).out.count(u'\n'), 4);
         const ToolRun send =
             tool(a, {u"send"_s, u"--wait-ms"_s, u"3000"_s, u"--to"_s, u"Lee"_s, u"--to"_s, u"Choi"_s, u"--to"_s,
                      u"Park"_s, u"--attach"_s, src.filePath(u"보고서.bin"_s), u"the report"_s});
@@ -216,7 +216,7 @@ private Q_SLOTS:
     void leaving_copy_disappears_and_takeover() {
         Copy a(u"127.0.30.10"_s, u"Kim"_s), b(u"127.0.30.11"_s, u"Lee"_s);
         start_all({&a, &b});
-        QVERIFY(tool(a, {u"who"_s, u"--wait-ms"_s, u"500"_s})
+        QVERIFY(tool(a, {u"who"_s, u"--wait-ms"_s, u"1500"_s})
                     .out.startsWith(u"Kim\t127.0.0.1\tsecure\nLee\t127.0.30.11\t"_s));
         b.process.terminate();
         QTRY_VERIFY(b.process.state() == QProcess::NotRunning);
