@@ -68,8 +68,9 @@ private Q_SLOTS:
         // Commands stay runnable as they are.
         const QString help = korean.value(u"firewall.help"_s);
         QCOMPARE(help.count(u'\n'), 2);
-        QVERIFY(help.contains(u"sudo ufw allow 6711:6716/udp && sudo ufw allow 6713,6715/tcp"_s));
-        QVERIFY(help.contains(u"--add-port=6711-6716/udp --add-port=6713/tcp --add-port=6715/tcp"_s));
+        QVERIFY(help.contains(u"sudo ufw allow 6711:6716/udp && sudo ufw allow 6713,6715,6723,6725/tcp"_s));
+        QVERIFY(help.contains(
+            u"--add-port=6711-6716/udp --add-port=6713/tcp --add-port=6715/tcp --add-port=6723/tcp --add-port=6725/tcp"_s));
     }
 
     void file_rules_data() {
@@ -128,7 +129,8 @@ private Q_SLOTS:
         for (const QString& name : {u"default"_s, u"korean"_s}) {
             load(QStringLiteral(CW_SOURCE_DATA_DIR) + u"/lang"_s, name);
             const QString help = cw::L(cw::Text::FirewallHelp);
-            for (const QString& part : {u"6711-6716"_s, u"6713"_s, u"6715"_s, u"sudo ufw allow"_s, u"firewall-cmd"_s})
+            for (const QString& part :
+                 {u"6711-6716"_s, u"6713"_s, u"6715"_s, u"6723"_s, u"6725"_s, u"sudo ufw allow"_s, u"firewall-cmd"_s})
                 QVERIFY2(help.contains(part), qPrintable(name + u": "_s + help));
             QCOMPARE(help.contains(u"방화벽"_s), name == u"korean");
         }

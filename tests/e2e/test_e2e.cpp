@@ -84,7 +84,8 @@ private Q_SLOTS:
         const ToolRun who = tool(a, {u"who"_s, u"--wait-ms"_s, u"1500"_s});
         QCOMPARE(who.status, 0);
         QCOMPARE(who.out, u"Alone\t127.0.0.1\tsecure\n"_s);
-        for (const QString& part : {u"6711-6716/udp"_s, u"6713,6715/tcp"_s, u"ufw allow"_s, u"firewall-cmd --reload"_s})
+        for (const QString& part :
+             {u"6711-6716/udp"_s, u"6713,6715,6723,6725/tcp"_s, u"ufw allow"_s, u"firewall-cmd --reload"_s})
             QVERIFY2(who.err.contains(part), qPrintable(who.err));
         // The known list makes no search, so it says nothing about one.
         QVERIFY(!tool(a, {u"who"_s, u"--known"_s}).err.contains(u"firewall"_s));

@@ -245,7 +245,9 @@ private Q_SLOTS:
         QVERIFY(control<cw::StatusPanels>(&form, "StatusBar1")->panelText(1).contains(u"6711-6716"_s));
         QTRY_COMPARE(m_service->notified.size(), 1);
         QVERIFY(m_service->notified.first().body.contains(u"sudo ufw allow 6711:6716/udp"_s));
-        QVERIFY(m_service->notified.first().body.contains(u"--add-port=6715/tcp"_s));
+        QVERIFY(m_service->notified.first().body.contains(u"--add-port=6725/tcp"_s));
+        // Whole, not cut to the notification's length: a cut command would open nothing.
+        QVERIFY(m_service->notified.first().body.endsWith(u"--reload"_s));
     }
 
     // A peer answering a moment after the last announcement left: no "alone" notice, and the status

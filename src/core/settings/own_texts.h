@@ -26,11 +26,11 @@ namespace cw {
       "The stored password cannot be checked (it was saved by an older copy, or the file is damaged). The lock "       \
       "stays on: restart the program, which starts unlocked, and set the password again in the Setup window.")         \
     X(FirewallHelp, "firewall.help",                                                                                   \
-      "Chimewick uses UDP ports 6711-6716 (finding users) and TCP ports 6713 (messages) and 6715 (files). A "          \
-      "firewall must let them in from the local network. To open them:\n"                                              \
-      "  ufw:       sudo ufw allow 6711:6716/udp && sudo ufw allow 6713,6715/tcp\n"                                    \
+      "Chimewick needs UDP 6711-6716 (finding users) and TCP 6713, 6715 (messages, files), 6723, 6725 (encrypted) "    \
+      "open to the LAN. To open them:\n"                                                                               \
+      "  ufw:       sudo ufw allow 6711:6716/udp && sudo ufw allow 6713,6715,6723,6725/tcp\n"                          \
       "  firewalld: sudo firewall-cmd --permanent --add-port=6711-6716/udp --add-port=6713/tcp "                       \
-      "--add-port=6715/tcp && sudo firewall-cmd --reload")                                                             \
+      "--add-port=6715/tcp --add-port=6723/tcp --add-port=6725/tcp && sudo firewall-cmd --reload")                     \
     X(AloneStatus, "search.alone.status", "No other copy answered: UDP 6711-6716, TCP 6713 and 6715 open?")            \
     X(AloneTitle, "search.alone.title", "Chimewick II: no other copy answered")                                        \
     X(HotkeyUnavailable, "hotkey.unavailable",                                                                         \
