@@ -3,6 +3,7 @@
 // Usage: cw_window_shots OUTDIR [LANGUAGE]   (LANGUAGE: default, korean, or any lang/<name>.txt)
 // Run it under Xvfb or with QT_QPA_PLATFORM=offscreen.
 #include "alarm/alarm_entry.h"
+#include "build_paths.h"
 #include "clock.h"
 #include "gui/about_window.h"
 #include "gui/alarm_window.h"

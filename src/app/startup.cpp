@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "build_paths.h"
 
 #include "settings/language_table.h"
 

@@ -1,4 +1,5 @@
 #include "app/tool_calendar.h"
+#include "build_paths.h"
 
 #include "calendar/lunar_engine.h"
 #include "calendar/public_holidays.h"

@@ -1,4 +1,5 @@
 #include "gui/about_window.h"
+#include "build_paths.h"
 
 #include "gui/widgets.h"
 #include "platform/desktop.h"

@@ -1,3 +1,4 @@
+#include "build_paths.h"
 #include "calendar/diary_files.h"
 #include "messaging/message_text.h"
 #include "settings/language_table.h"

@@ -1,4 +1,5 @@
 // The program's own texts: the shipped Korean file, the file rules, and falling back to English.
+#include "build_paths.h"
 #include "settings/language_table.h"
 #include "settings/own_texts.h"
 #include "text/text_file.h"

@@ -1,4 +1,5 @@
 // The about window, its links through the platform layer, and the ways to the help page.
+#include "build_paths.h"
 #include "gui/about_window.h"
 #include "gui/main_window.h"
 #include "gui/notice_window.h"

@@ -1,6 +1,7 @@
 // The alarm window driven through its named controls: entries, the two files, the check on the
 // main window's tick with the notice popup and its sound, and "Set Time" against our own Daytime
 // server on 127.0.120.1 with a fake clock setter (the machine's clock is never touched).
+#include "build_paths.h"
 #include "clock.h"
 #include "file_helpers.h"
 #include "gui/alarm_window.h"

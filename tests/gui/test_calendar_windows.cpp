@@ -1,5 +1,6 @@
 // The diary's windows driven through their named controls: the month calendar, the day memo and
 // memorial-day editors, the intro message, the today window and its place in the main window's tick.
+#include "build_paths.h"
 #include "calendar/diary_files.h"
 #include "clock.h"
 #include "file_helpers.h"

@@ -1,5 +1,6 @@
 // The set-up window without a network: its pages, the creation from the settings files, the
 // save and the buttons that act at once.
+#include "build_paths.h"
 #include "gui/address_chooser.h"
 #include "gui/main_window.h"
 #include "gui/setup_network_page.h"

@@ -1,4 +1,5 @@
 // The user list role on its own: groups, the identities it hands out, the keys and the badges.
+#include "build_paths.h"
 #include "gui/user_panel.h"
 #include "messaging/message_store.h"
 #include "messaging/message_text.h"

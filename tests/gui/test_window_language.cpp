@@ -1,4 +1,5 @@
 // Windows speak one language: no English left in the Korean interface, no Korean in the English one.
+#include "build_paths.h"
 #include "gui/attach_window.h"
 #include "gui/history_window.h"
 #include "gui/main_window.h"

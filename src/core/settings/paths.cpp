@@ -1,4 +1,5 @@
 #include "settings/paths.h"
+#include "build_paths.h"
 
 #include <QDir>
 #include <QDirIterator>
