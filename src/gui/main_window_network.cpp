@@ -67,10 +67,7 @@ void TForm1::connect_messenger_views(Messenger* m) {
     });
     connect(m, &Messenger::message_arrived, this, &TForm1::on_message_arrived);
     connect(m, &Messenger::sound_requested, this, &TForm1::play_arrival_sound);
-    connect(m, &Messenger::counters_changed, this, [this] {
-        m_viewer.counters_changed();
-        refresh_counters();
-    });
+    connect(m, &Messenger::counters_changed, this, &TForm1::refresh_counters);
     // Answers to a search arrive by the thousand; the lists are redrawn at most a few times a second.
     connect(m, &Messenger::directory_changed, this, [this] {
         m_directory_dirty = true;

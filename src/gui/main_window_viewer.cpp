@@ -23,10 +23,7 @@ void TForm1::attach_store(MessageStore* store) {
     m_store = store;
     m_viewer.attach(m_store, &state());
     if (m_store)
-        connect(m_store, &MessageStore::unread_changed, this, [this] {
-            m_viewer.counters_changed();
-            refresh_counters();
-        });
+        connect(m_store, &MessageStore::unread_changed, this, &TForm1::refresh_counters);
     refresh_counters();
 }
 

@@ -44,7 +44,6 @@ SentText sent_text(const QStringList& stored_lines) {
 void ViewerModel::attach(MessageStore* store, ProgramState* state) {
     m_store = store;
     m_state = state;
-    counters_changed();
 }
 
 int ViewerModel::received_count() const {
@@ -85,7 +84,6 @@ void ViewerModel::mark_read() {
     m_store->mark_read(m_store->recv_index);
     if (one_left && !pinned())
         m_store->mark_all_read();
-    counters_changed();
 }
 
 ViewerChange ViewerModel::browse_to(int index) {
@@ -93,12 +91,7 @@ ViewerChange ViewerModel::browse_to(int index) {
     m_store->mark_read(m_store->recv_index);
     m_store->recv_index = index;
     m_store->mark_read(index);
-    counters_changed();
     return show_received(index);
-}
-
-void ViewerModel::counters_changed() {
-    m_new_image = unread() > 0;
 }
 
 ViewerChange ViewerModel::show_received(int index) const {
@@ -115,7 +108,6 @@ ViewerChange ViewerModel::first() {
     clear_pending();
     if (m_store)
         m_store->mark_all_read();
-    m_new_image = false;
     if (received_count() > 0 && m_store->recv_index != 0)
         return browse_to(0);
     return {};
@@ -149,8 +141,7 @@ ViewerChange ViewerModel::delete_current() {
     ViewerChange change;
     if (received_count() > 0) {
         m_store->remove_received(m_store->recv_index);
-        counters_changed();
-        m_store->recv_index = qMax(m_store->recv_index - 1, 0);
+            m_store->recv_index = qMax(m_store->recv_index - 1, 0);
         if (received_count() > 0) {
             change = show_received(m_store->recv_index);
         } else {
@@ -164,7 +155,6 @@ ViewerChange ViewerModel::delete_current() {
 
 ViewerChange ViewerModel::delete_all() {
     clear_pending();
-    m_new_image = false;
     ViewerChange change{ViewerChange::What::clear_received, -1, {}, true};
     if (m_store) {
         m_store->clear_received();

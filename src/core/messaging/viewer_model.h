@@ -55,8 +55,6 @@ public:
     void indicator_click();
     // A key in the viewer.
     void viewer_key();
-    // The counters changed elsewhere (arrival, send): the image follows the counter.
-    void counters_changed();
 
     // ---- Sent side ----
     // compose: what the compose box holds now, kept as the draft when browsing starts from it.
@@ -79,7 +77,7 @@ public:
     int recv_position() const;                     // Label11
     int sent_position() const;                     // Label8
     int unread() const;                            // Label3: unread received messages
-    bool new_image() const { return m_new_image; } // Image7 shown (Image3 otherwise)
+    bool new_image() const { return unread() > 0; } // Image7 shown (Image3 otherwise)
     bool pinned() const;
     bool has_draft() const { return m_has_draft; }
 
@@ -93,7 +91,6 @@ private:
 
     MessageStore* m_store = nullptr;
     ProgramState* m_state = nullptr;
-    bool m_new_image = false;
     bool m_has_draft = false;
     QString m_draft;
 };
