@@ -151,9 +151,12 @@ void create_other_windows(TForm1& form, RunningCopy& copy, SettingsStore& store,
                          if (d->Form17)
                              d->Form17->dress();
                      });
-    QObject::connect(form.BitBtn31, &QToolButton::clicked, setup, &TForm5::open);
-    form.enable_window_button(form.BitBtn31);
-    form.Timer1->start();
+    QObject::connect(&form, &TForm1::windowRequested, setup, [setup](TForm1::WindowButton which) {
+        if (which == TForm1::WindowButton::setup)
+            setup->open();
+    });
+    form.enable_window_button(TForm1::WindowButton::setup);
+    form.start_ticking();
 }
 
 } // namespace

@@ -502,12 +502,13 @@ void TForm2::end_sync(bool ok, const QString& text) {
 void plug_alarm_window(TForm1& form, TForm2& alarms) {
     alarms.show_message = [&form](const QString& text) { form.show_message(text); };
     QObject::connect(&form, &TForm1::ticked, &alarms, &TForm2::alarm_check);
-    form.BitBtn14->setEnabled(true);
-    form.BitBtn14->setToolTip(L(Text::MainAlarm).toHtmlEscaped());
-    QObject::connect(form.BitBtn14, &QToolButton::clicked, &alarms, [&alarms] {
+    QObject::connect(&form, &TForm1::windowRequested, &alarms, [&alarms](TForm1::WindowButton which) {
+        if (which != TForm1::WindowButton::alarms)
+            return;
         DialogScope scope;
         alarms.exec();
     });
+    form.enable_window_button(TForm1::WindowButton::alarms);
 }
 
 } // namespace cw

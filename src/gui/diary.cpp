@@ -67,8 +67,11 @@ void Diary::create_calendar() {
 }
 
 void Diary::attach() {
-    m_form.BitBtn13->setEnabled(true);
-    connect(m_form.BitBtn13, &QToolButton::clicked, this, &Diary::open_calendar);
+    connect(&m_form, &TForm1::windowRequested, this, [this](TForm1::WindowButton which) {
+        if (which == TForm1::WindowButton::diary)
+            open_calendar();
+    });
+    m_form.enable_window_button(TForm1::WindowButton::diary);
     connect(&m_form, &TForm1::midnightPassed, this, &Diary::midnight_refresh);
     // The first tick decides the start-up option once; that is where the today window goes or
     // gets its Close button.
@@ -127,13 +130,13 @@ void Diary::today_close_clicked() {
     if (t)
         t->hide();
     if (option == 2) {
-        if (!m_form.N2->isChecked())
+        if (!m_form.state().icon_mode)
             m_form.toggle_icon_window();
         return;
     }
     m_form.push_down();
-    if (option == 1 && !m_form.N10->isChecked())
-        m_form.N10->trigger();
+    if (option == 1 && !m_form.state().no_popup_on)
+        m_form.toggle_no_popup();
 }
 
 } // namespace cw

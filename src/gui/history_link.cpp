@@ -34,15 +34,12 @@ HistoryLink::HistoryLink(TForm1& form) : QObject(&form), m_form(form), m_unread(
     m_action->setObjectName(u"History1"_s);
     m_action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     m_action->setShortcutContext(Qt::WindowShortcut);
-    form.ViewerMenu->addSeparator();
-    form.ViewerMenu->addAction(m_action);
-    form.addAction(m_action);
+    form.add_viewer_action(m_action);
     connect(m_action, &QAction::triggered, this, [this] { open_window(); });
 
     // Reading takes the user: working in the viewer reads the message on show. The window coming
     // up or the viewer filling does not, as an arrival does both by itself.
-    form.Memo1->installEventFilter(this);
-    form.Memo1->viewport()->installEventFilter(this);
+    connect(&form, &TForm1::viewerTouched, this, &HistoryLink::read_viewed);
 }
 
 HistoryLink::~HistoryLink() {
@@ -57,20 +54,6 @@ void HistoryLink::set_indexer(HistoryIndexer* indexer) {
     m_indexer = indexer;
     if (m_window && indexer)
         m_window->follow(indexer);
-}
-
-bool HistoryLink::eventFilter(QObject* watched, QEvent* event) {
-    Q_UNUSED(watched);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::KeyPress:
-    case QEvent::Wheel:
-        read_viewed();
-        break;
-    default:
-        break;
-    }
-    return false;
 }
 
 void HistoryLink::read_viewed() {
@@ -89,7 +72,7 @@ void HistoryLink::update_tray_tip() {
     QString tip = u"Chimewick II"_s;
     if (m_unread->unread_total() > 0)
         tip += u"\n%1 (%2)"_s.arg(m_unread->newest_unread_sender()).arg(m_unread->unread_total());
-    m_form.CoolTrayIcon1->setToolTip(tip);
+    m_form.set_tray_tooltip(tip);
 }
 
 HistoryWindow* HistoryLink::open_window() {

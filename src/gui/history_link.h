@@ -29,9 +29,6 @@ public:
     HistoryWindow* window() const;
     QAction* action() const { return m_action; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     // The received message on show has been seen.
     void read_viewed();

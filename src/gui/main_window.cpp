@@ -87,6 +87,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOn
         show_about(
             this, lang_name, [this] { push_down(); }, [this](const QString& notice) { show_message(notice); });
     });
+    for (const WindowButton w : {WindowButton::setup, WindowButton::diary, WindowButton::alarms})
+        connect(window_button(w), &QToolButton::clicked, this, [this, w] { Q_EMIT windowRequested(w); });
     connect_viewer();
     connect_users();
     connect_tray();
@@ -109,7 +111,20 @@ void TForm1::mark_unbuilt() {
     }
 }
 
-void TForm1::enable_window_button(QToolButton* button) {
+QToolButton* TForm1::window_button(WindowButton which) const {
+    switch (which) {
+    case WindowButton::setup:
+        return BitBtn31;
+    case WindowButton::diary:
+        return BitBtn13;
+    case WindowButton::alarms:
+        return BitBtn14;
+    }
+    return nullptr;
+}
+
+void TForm1::enable_window_button(WindowButton which) {
+    QToolButton* button = window_button(which);
     button->setProperty("unbuilt", false);
     button->setEnabled(true);
     apply_language();
@@ -522,6 +537,20 @@ QIcon TForm1::tray_picture(bool alternate) {
     for (const int size : {16, 22, 24, 32, 48, 64, 128})
         icon.addFile(u":/tray/bell%1-%2.png"_s.arg(alternate ? u"-new"_s : QString()).arg(size), QSize(size, size));
     return icon;
+}
+
+void TForm1::set_tray_tooltip(const QString& tip) {
+    CoolTrayIcon1->setToolTip(tip);
+}
+
+void TForm1::start_ticking() {
+    Timer1->start();
+}
+
+void TForm1::add_viewer_action(QAction* action) {
+    ViewerMenu->addSeparator();
+    ViewerMenu->addAction(action);
+    addAction(action);
 }
 
 void TForm1::set_tray_icon(bool alternate) {

@@ -59,40 +59,6 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // ---- Controls, under the names the system gives them ----
-    QFrame *Panel1, *Panel2, *Panel3, *Panel4, *Panel11, *Panel12, *Panel14;
-    QSplitter *UpperSplit, *LowerSplit;
-    QListWidget* ListBox2;                       // recipients
-    QListWidget *ListBox3, *ListBox6;            // user directory mirror: identities, addresses (hidden)
-    QListWidget *ListBox1, *ListBox8, *ListBox5; // file transfer: addresses, failed, log (hidden)
-    QListWidget* ListBox4;                       // the other networks searched (hidden)
-    QPushButton* Button2;                        // "Search thread" (diagnostic view)
-    QLineEdit* Edit3;                            // typed recipient
-    Memo* Memo1;                                 // viewer
-    Memo* Memo2;                                 // compose box
-    Memo* Memo4;                                 // "To :" line
-    QLabel* ToLabel;                             // the "To :" caption
-    QLabel *Label4, *Label8, *Label10, *Label11; // totals and positions
-    ClickLabel* Label3;                          // red new-message counter
-    ClickLabel* Label1;                          // red X over the speaker
-    ClickLabel* Label7;                          // tiny diagnostic switch
-    QLabel* StaticText2;                         // recipient count
-    ClickLabel *Image3, *Image4, *Image5, *Image6, *Image7, *Image10, *Image11;
-    QToolButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4, *BitBtn5, *BitBtn6, *BitBtn7, *BitBtn8, *BitBtn9, *BitBtn10,
-        *BitBtn11, *BitBtn12, *BitBtn13, *BitBtn14, *BitBtn15, *BitBtn16, *BitBtn17, *BitBtn18, *BitBtn19, *BitBtn20,
-        *BitBtn21, *BitBtn22, *BitBtn23, *BitBtn24, *BitBtn25, *BitBtn26, *BitBtn27, *BitBtn28, *BitBtn29, *BitBtn30,
-        *BitBtn31, *BitBtn32, *BitBtn33, *BitBtn34, *BitBtn35, *BitBtn36, *BitBtn37, *BitBtn38, *BitBtn39, *BitBtn40,
-        *BitBtn41, *BitBtn42, *BitBtn43, *BitBtn44, *BitBtn45;
-    QTimer* Timer1;
-    QSystemTrayIcon* CoolTrayIcon1;
-    QMenu* PopupMenu1; // tray
-    QAction *N1, *N10, *N2, *close1;
-    QMenu* ViewerMenu;
-    QAction *OpenExplorer2, *OpenAttachent1, *Print2, *N16, *Copy2, *SelectAll2, *N15;
-    QMenu* ComposeMenu;
-    QAction *Openexplorer1, *Print1, *N17, *Copy1, *Paste1, *Cut1, *Delete1, *SelectAll1, *Undo1, *MyMsg1, *Reply1,
-        *ReplyAll1, *Forward1, *UploadFile1, *Send1, *New1, *EnterSend1;
-
     // ---- Fields ----
     QString home_str;
     int font_index = -1;
@@ -209,9 +175,15 @@ public:
     void register_hotkey();
     void register_portal_hotkey(); // Wayland: through the desktop portal, or a notice
     void layout_for_size();        // the resize rules
-    // A window that has come into being enables its button (buttons of windows still to come are
-    // disabled with a hint).
-    void enable_window_button(QToolButton* button);
+    // The buttons of windows made elsewhere: a click asks for the window (windowRequested); until
+    // the window has come into being its button is disabled with a hint.
+    enum class WindowButton { setup, diary, alarms };
+    void enable_window_button(WindowButton which);
+    // The tick starts once the program is assembled.
+    void start_ticking();
+    // An action of another part in the viewer's menu, its shortcut working anywhere in the window.
+    void add_viewer_action(QAction* action);
+    void set_tray_tooltip(const QString& tip);
     void open_help_page(); // F1
     void exit_program();   // tray menu exit
     // ---- Password lock: the role is LockGuard, the window's side is in main_window_lock.cpp ----
@@ -220,12 +192,7 @@ public:
     // The user list, its group chooser and its menu.
     UserPanel* users() const { return m_users; }
 
-    // ---- Composing aids and the message-side windows (main_window_compose.cpp) ----
-    QFrame* Panel10;                                                 // attachment strip
-    QLineEdit* Edit5;                                                // "[Attachment] " + file name
-    QToolButton* BitBtn46;                                           // cancel the attachment
-    QToolButton* Button1;                                            // find a computer by address (diagnostic view)
-    QAction *N11, *N21, *N31, *Ctrl41, *N51, *N61, *N71, *N81, *N91; // Ctrl+1..9 under "My Msg"
+    // ---- The message-side windows (main_window_compose.cpp) ----
     TForm3* Form3 = nullptr;
     TForm9* Form9 = nullptr;
     TForm10* Form10 = nullptr;
@@ -262,6 +229,9 @@ public:
 
 Q_SIGNALS:
     void newMessageRequested();
+    void windowRequested(cw::TForm1::WindowButton which);
+    // The user works in the viewer (a key, a click, the wheel).
+    void viewerTouched();
     void exitRequested();
     // Every tick, with the clock's reading.
     void ticked(const QDateTime& now);
@@ -290,6 +260,47 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    // ---- Controls, under the names the system gives them; tests find them by name ----
+    QFrame *Panel1, *Panel2, *Panel3, *Panel4, *Panel11, *Panel12, *Panel14;
+    QSplitter *UpperSplit, *LowerSplit;
+    QListWidget* ListBox2;                       // recipients
+    QListWidget *ListBox3, *ListBox6;            // user directory mirror: identities, addresses (hidden)
+    QListWidget *ListBox1, *ListBox8, *ListBox5; // file transfer: addresses, failed, log (hidden)
+    QListWidget* ListBox4;                       // the other networks searched (hidden)
+    QPushButton* Button2;                        // "Search thread" (diagnostic view)
+    QLineEdit* Edit3;                            // typed recipient
+    Memo* Memo1;                                 // viewer
+    Memo* Memo2;                                 // compose box
+    Memo* Memo4;                                 // "To :" line
+    QLabel* ToLabel;                             // the "To :" caption
+    QLabel *Label4, *Label8, *Label10, *Label11; // totals and positions
+    ClickLabel* Label3;                          // red new-message counter
+    ClickLabel* Label1;                          // red X over the speaker
+    ClickLabel* Label7;                          // tiny diagnostic switch
+    QLabel* StaticText2;                         // recipient count
+    ClickLabel *Image3, *Image4, *Image5, *Image6, *Image7, *Image10, *Image11;
+    QToolButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4, *BitBtn5, *BitBtn6, *BitBtn7, *BitBtn8, *BitBtn9, *BitBtn10,
+        *BitBtn11, *BitBtn12, *BitBtn13, *BitBtn14, *BitBtn15, *BitBtn16, *BitBtn17, *BitBtn18, *BitBtn19, *BitBtn20,
+        *BitBtn21, *BitBtn22, *BitBtn23, *BitBtn24, *BitBtn25, *BitBtn26, *BitBtn27, *BitBtn28, *BitBtn29, *BitBtn30,
+        *BitBtn31, *BitBtn32, *BitBtn33, *BitBtn34, *BitBtn35, *BitBtn36, *BitBtn37, *BitBtn38, *BitBtn39, *BitBtn40,
+        *BitBtn41, *BitBtn42, *BitBtn43, *BitBtn44, *BitBtn45;
+    QTimer* Timer1;
+    QSystemTrayIcon* CoolTrayIcon1;
+    QMenu* PopupMenu1; // tray
+    QAction *N1, *N10, *N2, *close1;
+    QMenu* ViewerMenu;
+    QAction *OpenExplorer2, *OpenAttachent1, *Print2, *N16, *Copy2, *SelectAll2, *N15;
+    QMenu* ComposeMenu;
+    QAction *Openexplorer1, *Print1, *N17, *Copy1, *Paste1, *Cut1, *Delete1, *SelectAll1, *Undo1, *MyMsg1, *Reply1,
+        *ReplyAll1, *Forward1, *UploadFile1, *Send1, *New1, *EnterSend1;
+
+    // Composing aids
+    QFrame* Panel10;                                                 // attachment strip
+    QLineEdit* Edit5;                                                // "[Attachment] " + file name
+    QToolButton* BitBtn46;                                           // cancel the attachment
+    QToolButton* Button1;                                            // find a computer by address (diagnostic view)
+    QAction *N11, *N21, *N31, *Ctrl41, *N51, *N61, *N71, *N81, *N91; // Ctrl+1..9 under "My Msg"
+
     // Construction (main_window.cpp)
     void build();
     void build_user_panel();
@@ -306,6 +317,7 @@ private:
     QToolButton* std_button(const char* name, QStyle::StandardPixmap sp, QWidget* parent);
     QToolButton* icon_button(const char* name, const char* icon, QStyle::StandardPixmap sp, QWidget* parent);
     void mark_unbuilt();
+    QToolButton* window_button(WindowButton which) const;
     void dress_hints(); // tool tips from the language table
     void dress_menus();
     void set_tray_icon(bool alternate);

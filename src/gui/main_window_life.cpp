@@ -284,6 +284,11 @@ void TForm1::open_help_page() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Memo1 || watched == Memo1->viewport()) {
+        const QEvent::Type t = event->type();
+        if (t == QEvent::MouseButtonPress || t == QEvent::KeyPress || t == QEvent::Wheel)
+            Q_EMIT viewerTouched();
+    }
     if (compose_event(watched, event))
         return true;
     if (event->type() == QEvent::Resize && watched == Panel11)

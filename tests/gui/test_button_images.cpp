@@ -1,6 +1,7 @@
 // The button skins: the look-up rule, the initial pictures, the hover exchange and the state
 // pictures, on the main window's named buttons with a fixture folder of small bitmaps.
 #include "gui/button_images.h"
+#include "gui/gui_helpers.h"
 #include "gui/main_window.h"
 #include "net/messenger.h"
 #include "platform/dialogs.h"
@@ -32,6 +33,10 @@ void bitmap(const QString& path, QList<QColor> cells, int size = 16) {
                 image.setPixelColor(c * size + x, y, cells[c]);
     image.setPixelColor(0, size - 1, Qt::magenta);
     QVERIFY(image.save(path, "BMP"));
+}
+
+QToolButton* button(const cw::TForm1& form, const char* name) {
+    return cwtest::control<QToolButton>(&form, name);
 }
 
 QColor centre_colour(const QToolButton* b, QIcon::Mode mode = QIcon::Normal) {
@@ -311,50 +316,50 @@ private Q_SLOTS:
         const auto shows = [&](QToolButton* b, const QString& name) {
             return ButtonImages::glyph_file(b) == file(u"img/"_s + name + u".bmp"_s);
         };
-        QVERIFY(ButtonImages::glyph_file(form.BitBtn1).isEmpty()); // theme icons until the first tick
+        QVERIFY(ButtonImages::glyph_file(button(form, "BitBtn1")).isEmpty()); // theme icons until the first tick
         form.Timer1Timer();
-        QVERIFY(shows(form.BitBtn1, u"img19"_s));
-        QVERIFY(shows(form.BitBtn36, u"img67"_s));
+        QVERIFY(shows(button(form, "BitBtn1"), u"img19"_s));
+        QVERIFY(shows(button(form, "BitBtn36"), u"img67"_s));
 
         form.set_pinned(true);
-        QVERIFY(shows(form.BitBtn7, u"img76"_s));
-        QVERIFY(shows(form.BitBtn3, u"img23d"_s));
-        QVERIFY(shows(form.BitBtn39, u"img84d"_s));
-        QCOMPARE(centre_colour(form.BitBtn3, QIcon::Disabled), QColor(Qt::gray));
+        QVERIFY(shows(button(form, "BitBtn7"), u"img76"_s));
+        QVERIFY(shows(button(form, "BitBtn3"), u"img23d"_s));
+        QVERIFY(shows(button(form, "BitBtn39"), u"img84d"_s));
+        QCOMPARE(centre_colour(button(form, "BitBtn3"), QIcon::Disabled), QColor(Qt::gray));
         form.set_pinned(false);
-        QVERIFY(shows(form.BitBtn7, u"img75"_s));
-        QVERIFY(shows(form.BitBtn3, u"img23"_s));
+        QVERIFY(shows(button(form, "BitBtn7"), u"img75"_s));
+        QVERIFY(shows(button(form, "BitBtn3"), u"img23"_s));
 
-        form.BitBtn43->click(); // no-clear on
-        QVERIFY(shows(form.BitBtn43, u"img89"_s));
-        form.BitBtn37->setChecked(true); // as the mode display does when auto-forward comes on
-        QVERIFY(shows(form.BitBtn37, u"img73"_s));
-        form.BitBtn36->setChecked(true);
-        QVERIFY(shows(form.BitBtn36, u"img68"_s));
-        form.BitBtn36->setChecked(false);
-        QVERIFY(shows(form.BitBtn36, u"img67"_s));
+        button(form, "BitBtn43")->click(); // no-clear on
+        QVERIFY(shows(button(form, "BitBtn43"), u"img89"_s));
+        button(form, "BitBtn37")->setChecked(true); // as the mode display does when auto-forward comes on
+        QVERIFY(shows(button(form, "BitBtn37"), u"img73"_s));
+        button(form, "BitBtn36")->setChecked(true);
+        QVERIFY(shows(button(form, "BitBtn36"), u"img68"_s));
+        button(form, "BitBtn36")->setChecked(false);
+        QVERIFY(shows(button(form, "BitBtn36"), u"img67"_s));
 
         QTemporaryDir files;
         const QString attached = files.filePath(u"보고서.txt"_s);
         bitmap(attached, {Qt::red}); // any readable file
         form.take_dropped_file(attached);
-        QVERIFY(shows(form.BitBtn23, u"img63"_s));
+        QVERIFY(shows(button(form, "BitBtn23"), u"img63"_s));
         form.cancel_attachment();
-        QVERIFY(shows(form.BitBtn23, u"img45"_s));
+        QVERIFY(shows(button(form, "BitBtn23"), u"img45"_s));
 
         // Sending ends with the send button's normal picture, wherever the mouse left it.
-        enter(form.BitBtn1);
-        QVERIFY(shows(form.BitBtn1, u"img20"_s));
+        enter(button(form, "BitBtn1"));
+        QVERIFY(shows(button(form, "BitBtn1"), u"img20"_s));
         form.on_send_finished(cw::SendOutcome{});
-        QVERIFY(shows(form.BitBtn1, u"img19"_s));
+        QVERIFY(shows(button(form, "BitBtn1"), u"img19"_s));
 
         // The set-up window's save dresses the window again: the pictures follow the language in
         // force, and a mode that is on keeps its "on" picture.
         bitmap(file(u"img-korean/img19.bmp"_s), {Qt::red});
-        QVERIFY(form.BitBtn43->isChecked()); // no-clear, switched on above
+        QVERIFY(button(form, "BitBtn43")->isChecked()); // no-clear, switched on above
         form.apply_language();
-        QCOMPARE(ButtonImages::glyph_file(form.BitBtn1), file(u"img-korean/img19.bmp"_s));
-        QVERIFY(shows(form.BitBtn43, u"img89"_s));
+        QCOMPARE(ButtonImages::glyph_file(button(form, "BitBtn1")), file(u"img-korean/img19.bmp"_s));
+        QVERIFY(shows(button(form, "BitBtn43"), u"img89"_s));
     }
 
     // The refresh button during a search: its searching picture stays while the mouse passes.

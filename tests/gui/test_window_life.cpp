@@ -251,7 +251,7 @@ private Q_SLOTS:
         probe->setEnabled(false);
         m_form->apply_language();
         QVERIFY(probe->toolTip().contains(u"not available yet"_s));
-        m_form->enable_window_button(probe);
+        m_form->enable_window_button(cw::TForm1::WindowButton::alarms);
         QVERIFY(probe->isEnabled());
         QVERIFY(!probe->toolTip().contains(u"not available yet"_s));
     }
