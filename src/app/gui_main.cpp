@@ -10,6 +10,7 @@
 #include "gui/history_link.h"
 #include "gui/intro_window.h"
 #include "gui/lock_guard.h"
+#include "gui/lossy_text.h"
 #include "gui/main_window.h"
 #include "gui/memorial_window.h"
 #include "gui/qt_language.h"
@@ -22,6 +23,7 @@
 #include "settings/language_table.h"
 #include "settings/password_file.h"
 #include "settings/settings_store.h"
+#include "text/cp949.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,6 +52,11 @@ void ask_identity(SettingsStore& store, QWidget* parent, const QString& computer
         if (name.isEmpty())
             return;
         if (identity_parts_allowed(group, name)) {
+            // Going back asks both again, with what was typed.
+            if (!accept_lossy(parent, make_identity(group, name)))
+                continue;
+            name = cp949_kept(name);
+            group = cp949_kept(group);
             Settings next = store.current();
             next.networks.identity = make_identity(group, name);
             next.networks.group_letter = u"A"_s;

@@ -6,6 +6,7 @@
 #include "app/unix_signals.h"
 #include "messaging/firewall_help.h"
 #include "settings/paths.h"
+#include "text/cp949.h"
 #include "text/printable.h"
 
 #include <QCoreApplication>
@@ -99,6 +100,7 @@ namespace {
 struct ToolRequest {
     QJsonObject request;
     int wait_ms = -1;
+    QString warning; // for the error stream before the tool runs
 };
 
 bool parse_tool(const QStringList& args, ToolRequest* out, QString* error) {
@@ -107,6 +109,7 @@ bool parse_tool(const QStringList& args, ToolRequest* out, QString* error) {
     QString attach;
     QStringList text;
     bool allow_plain = false;
+    bool lossy = false;
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
         const auto value = [&](QString* dest) {
@@ -149,6 +152,8 @@ bool parse_tool(const QStringList& args, ToolRequest* out, QString* error) {
             to.append(v);
         } else if (tool == u"send" && a == u"--allow-plain") {
             allow_plain = true;
+        } else if (tool == u"send" && a == u"--lossy") {
+            lossy = true;
         } else if (tool == u"send" && a == u"--attach") {
             // Taking the last of several would drop the others without a word.
             if (!attach.isEmpty()) {
@@ -176,6 +181,16 @@ bool parse_tool(const QStringList& args, ToolRequest* out, QString* error) {
         if (to.isEmpty()) {
             *error = u"send needs at least one --to RECIPIENT"_s;
             return false;
+        }
+        // A script cannot answer a question: what would change is refused unless agreed beforehand.
+        if (const QStringList lost = cp949_unencodable(text.join(u' ')); !lost.isEmpty()) {
+            const QString said = u"the text has characters that CP949, the code of messages, cannot hold: "_s +
+                                 escape_controls(describe_characters(lost));
+            if (!lossy) {
+                *error = said + u"; change them, or give --lossy to send each as \"?\""_s;
+                return false;
+            }
+            out->warning = said + u"; each is sent as \"?\""_s;
         }
         out->request = QJsonObject{{u"cmd"_s, u"send"_s},
                                    {u"to"_s, QJsonArray::fromStringList(to)},
@@ -297,6 +312,8 @@ int run_net_tool(const Options& options, QTextStream& out, QTextStream& err) {
         print_line(err, u"chimewick %1: %2"_s.arg(tool, error));
         return 2;
     }
+    if (!req.warning.isEmpty())
+        print_line(err, u"chimewick %1: %2"_s.arg(tool, req.warning));
     QString notice;
     if (!enter_data_dir(options.data_dir, &error, &notice)) {
         print_line(err, u"chimewick: "_s + error);

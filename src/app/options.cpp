@@ -23,13 +23,16 @@ Options:
   --version        show the version and exit
 
 Tools (options before the tool name):
-  send --to RECIPIENT [--to ...] [--attach FILE] [--wait-ms N] [--allow-plain] TEXT
+  send --to RECIPIENT [--to ...] [--attach FILE] [--wait-ms N] [--allow-plain]
+       [--lossy] TEXT
                               send a message (RECIPIENT: an identity, an "@"
                               name of ip_name.txt or an IPv4 address) with at
                               most one file, not a folder; exits 0 when at
                               least one recipient was reached
                               (--allow-plain: a peer whose key is pinned gets
                               it in clear when its secure link does not answer)
+                              (--lossy: send characters CP949 cannot hold as
+                              "?"; without it such a text is refused)
   who [--wait-ms N] [--known] search the network and list identity<TAB>address
                               <TAB>link: secure, verified, plain, not-verified or
                               key-changed (--known: the users known now,

@@ -1,7 +1,9 @@
 #include "gui/day_memo_window.h"
 
+#include "gui/lossy_text.h"
 #include "gui/widgets.h"
 #include "settings/language_table.h"
+#include "text/cp949.h"
 #include "text/text_file.h"
 
 #include <QHBoxLayout>
@@ -60,7 +62,16 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent) {
     dress();
 
     connect(SpeedButton1, &QToolButton::clicked, Memo1, &Memo::clear);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        const QString typed = Memo1->toPlainText();
+        if (!accept_lossy(this, typed)) {
+            Memo1->setFocus();
+            return;
+        }
+        if (!cp949_unencodable(typed).isEmpty())
+            Memo1->setPlainText(cp949_kept(typed));
+        accept();
+    });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -7,6 +7,7 @@
 #include "gui/history_link.h"
 
 #include "gui/icon_window.h"
+#include "gui/lossy_text.h"
 #include "gui/status_panel.h"
 #include "gui/user_panel.h"
 #include "messaging/firewall_help.h"
@@ -17,6 +18,7 @@
 #include "settings/language_table.h"
 #include "settings/own_texts.h"
 #include "settings/paths.h"
+#include "text/cp949.h"
 #include "text/text_file.h"
 
 #include <QAction>
@@ -186,7 +188,10 @@ void TForm1::send_action() {
     if (!recipients.isEmpty() && attachment.isEmpty() && Memo2->toPlainText().trimmed().isEmpty() &&
         !Dialogs::ask_yes_no(this, L(Text::SendEmpty)))
         return;
-    if (!m_messenger->send_message(recipients, Memo2->toPlainText(), attachment) && !attachment.isEmpty() &&
+    const QString text = Memo2->toPlainText();
+    if (!recipients.isEmpty() && !accept_lossy(this, text))
+        return;
+    if (!m_messenger->send_message(recipients, cp949_kept(text), attachment) && !attachment.isEmpty() &&
         m_messenger->file_transfer_running())
         show_message(L(Text::FileIsSending_0_76));
 }

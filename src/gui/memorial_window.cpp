@@ -1,9 +1,11 @@
 #include "gui/memorial_window.h"
 
 #include "calendar/diary_files.h"
+#include "gui/lossy_text.h"
 #include "platform/dialogs.h"
 #include "settings/language_table.h"
 #include "settings/own_texts.h"
+#include "text/cp949.h"
 #include "text/text_file.h"
 
 #include <QComboBox>
@@ -148,8 +150,12 @@ void TForm8::add_row(bool with_flag) {
         Dialogs::inform(this, L(Text::MemorialSemicolon));
         return;
     }
+    if (!accept_lossy(this, Edit1->text())) {
+        Edit1->setFocus();
+        return;
+    }
     QString row = ComboBox1->currentText() + u';' + ComboBox2->currentText() + u';' + ComboBox3->currentText() + u';' +
-                  Edit1->text() + u';';
+                  cp949_kept(Edit1->text()) + u';';
     if (with_flag) {
         row += ComboBox4->currentText() + u';';
         Edit1->clear();

@@ -1,9 +1,11 @@
 #include "gui/setup_network_page.h"
 
 #include "gui/address_chooser.h"
+#include "gui/lossy_text.h"
 #include "gui/setup_controls.h"
 #include "platform/dialogs.h"
 #include "settings/language_table.h"
+#include "text/cp949.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -158,6 +160,18 @@ QString SetupNetworkPage::typed_identity() const {
 
 QString SetupNetworkPage::identity_problem() const {
     return identity_parts_allowed(Edit25->text(), Edit22->text()) ? QString() : L(Text::NameRules).arg(kMaxNameChars);
+}
+
+bool SetupNetworkPage::accept_identity_text() {
+    const QString typed = typed_identity();
+    if (typed.isEmpty() || typed == m_own_identity)
+        return true;
+    if (!accept_lossy(this, typed))
+        return false;
+    for (QLineEdit* box : {Edit25, Edit22})
+        if (!cp949_unencodable(box->text()).isEmpty())
+            box->setText(cp949_kept(box->text()));
+    return true;
 }
 
 void SetupNetworkPage::focus_name() {

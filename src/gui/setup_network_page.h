@@ -46,6 +46,9 @@ public:
     QString typed_identity() const;
     // What is wrong with the name and group boxes, saying what they take; empty when nothing is.
     QString identity_problem() const;
+    // A changed name or group the code page cannot hold all of: asks, and going on puts in the
+    // boxes what will be kept ('?' for each such character). False when the user goes back.
+    bool accept_identity_text();
     // Brings the name box forward for a correction.
     void focus_name();
 

@@ -157,6 +157,11 @@ bool TForm5::save() {
         m_network->focus_name();
         return false;
     }
+    if (!m_network->accept_identity_text()) {
+        PageControl1->setCurrentWidget(m_network);
+        m_network->focus_name();
+        return false;
+    }
     const Settings before = m_store.current();
     const QString identity_before = own_identity();
     Settings next = before;

@@ -57,6 +57,51 @@ private Q_SLOTS:
         QCOMPARE(cw::from_cp949(bytes), text);
     }
 
+    // What the code page cannot hold, found before it silently becomes '?'.
+    void cp949_unencodable_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("chars");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("ascii, hangul, hanja, symbols")
+            << u"Kim 김철수 똠 漢 ● ? \t"_s << QStringList{} << u"Kim 김철수 똠 漢 ● ? \t"_s;
+        QTest::newRow("each once, in order of appearance")
+            << u"M\u00FCller \u2014 \u2713 \u00FC\u2014"_s << QStringList{u"\u00FC"_s, u"\u2014"_s, u"\u2713"_s}
+            << u"M?ller ? ? ??"_s;
+        QTest::newRow("emoji is one character")
+            << u"hi \U0001F600\U0001F600 end"_s << QStringList{u"\U0001F600"_s} << u"hi ?? end"_s;
+        QTest::newRow("lone surrogate") << u"a"_s + QChar(0xD83D) + u"b"_s << QStringList{QString(QChar(0xD83D))}
+                                        << u"a?b"_s;
+        QTest::newRow("C1 control") << u"x\u0085"_s << QStringList{u"\u0085"_s} << u"x?"_s;
+    }
+    void cp949_unencodable() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, chars);
+        QFETCH(QString, kept);
+        QCOMPARE(cw::cp949_unencodable(text), chars);
+        QCOMPARE(cw::cp949_kept(text), kept);
+        QCOMPARE(cw::to_cp949(kept), cw::to_cp949(text));
+        QCOMPARE(cw::cp949_unencodable(kept), QStringList{});
+    }
+
+    void describe_characters_data() {
+        QTest::addColumn<QStringList>("chars");
+        QTest::addColumn<int>("most");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("visible ones quoted")
+            << QStringList{u"\u2014"_s, u"\U0001F600"_s} << 12 << u"\"\u2014\" \"\U0001F600\""_s;
+        QTest::newRow("unseen ones by number")
+            << QStringList{u"\u200B"_s, u"\u0301"_s, u"\u00A0"_s, u"\u0085"_s, QString(QChar(0xDC00))} << 12
+            << u"U+200B U+0301 U+00A0 U+0085 U+DC00"_s;
+        QTest::newRow("past the most") << QStringList{u"\u00E9"_s, u"\u00FC"_s, u"\u00F1"_s} << 2
+                                       << u"\"\u00E9\" \"\u00FC\" ..."_s;
+    }
+    void describe_characters() {
+        QFETCH(QStringList, chars);
+        QFETCH(int, most);
+        QFETCH(QString, said);
+        QCOMPARE(cw::describe_characters(chars, most), said);
+    }
+
     void cp949_every_byte_pair_decodes() {
         // Decoding any two bytes never crashes and never yields more characters than bytes.
         for (int a = 0; a < 256; ++a) {

@@ -214,6 +214,24 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(a.dir.filePath(u"send.txt"_s))); // no copy started, nothing recorded
     }
 
+    // A script cannot be asked: a text with characters CP949 cannot hold is refused naming them,
+    // and sent with each as "?" only with --lossy, still named on the error stream.
+    void send_refuses_what_cp949_cannot_hold() {
+        Copy a(u"127.0.185.2"_s, u"Kim"_s), b(u"127.0.185.3"_s, u"Lee"_s);
+        start_all({&a, &b});
+        const QString text = u"ok \u2713 \uC644\uB8CC \U0001F600"_s;
+        const ToolRun refused = tool(a, {u"send"_s, u"--wait-ms"_s, u"1500"_s, u"--to"_s, u"Lee"_s, text});
+        QCOMPARE(refused.status, 2);
+        QVERIFY2(refused.err.contains(u"\"\u2713\" \"\U0001F600\""_s) && refused.err.contains(u"--lossy"_s),
+                 qPrintable(refused.err));
+        QCOMPARE(refused.out, QString());
+        const ToolRun sent = tool(a, {u"send"_s, u"--wait-ms"_s, u"1500"_s, u"--to"_s, u"Lee"_s, u"--lossy"_s, text});
+        QCOMPARE(sent.status, 0);
+        QVERIFY2(sent.err.contains(u"\"\u2713\" \"\U0001F600\""_s), qPrintable(sent.err));
+        QTRY_COMPARE(b.lines("MSG").size(), 1);
+        QVERIFY2(b.lines("MSG")[0].endsWith(u": ok ? \uC644\uB8CC ?"_s.toUtf8()), b.lines("MSG")[0].constData());
+    }
+
     void leaving_copy_disappears_and_takeover() {
         Copy a(u"127.0.30.10"_s, u"Kim"_s), b(u"127.0.30.11"_s, u"Lee"_s);
         start_all({&a, &b});

@@ -464,6 +464,58 @@ private Q_SLOTS:
         QVERIFY(m_form8->ListBox1->item(0)->text().contains(u";AB;"_s));
     }
 
+    // Characters the code page cannot hold are asked about before they become "?": in a memorial
+    // name at the add button and by Enter, in a day memo at OK. No goes back to the text as typed;
+    // Yes keeps the "?" form, and what the window shows is what the file gets.
+    void memorial_name_the_code_page_cannot_hold() {
+        m_form8->ListBox1->clear();
+        m_form8->Edit1->setText(u"Oma \u2014 80 \u2713"_s);
+        cw::Dialogs::take_shown();
+        cw::Dialogs::queue_answers({u"no"_s, u"no"_s});
+        m_form8->BitBtn1->click();
+        QTest::keyClick(m_form8->Edit1, Qt::Key_Return);
+        const QStringList shown = cw::Dialogs::take_shown();
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(shown[0].contains(u"\"\u2014\" \"\u2713\""_s), qPrintable(shown[0]));
+        QCOMPARE(m_form8->ListBox1->count(), 0);
+        QCOMPARE(m_form8->Edit1->text(), u"Oma \u2014 80 \u2713"_s);
+        cw::Dialogs::queue_answers({u"yes"_s});
+        m_form8->BitBtn1->click();
+        QCOMPARE(m_form8->ListBox1->count(), 1);
+        QVERIFY2(m_form8->ListBox1->item(0)->text().contains(u";Oma ? 80 ?;"_s),
+                 qPrintable(m_form8->ListBox1->item(0)->text()));
+        m_form8->BitBtn3->click();
+        QVERIFY(bytes_of(dir() + u"/date/memorial.txt"_s).contains(";Oma ? 80 ?;"));
+        // Nothing to lose, nothing asked.
+        m_form8->Edit1->setText(u"할머니 80"_s);
+        m_form8->BitBtn1->click();
+        QCOMPARE(cw::Dialogs::take_shown().size(), 1); // the one answered "yes" above
+        QCOMPARE(m_form8->ListBox1->count(), 2);
+    }
+
+    void day_memo_the_code_page_cannot_hold() {
+        auto w = calendar();
+        show_month(*w, 2021, 3);
+        cw::Dialogs::take_shown();
+        QTimer::singleShot(0, w.get(), [this] {
+            m_form7->Memo1->setPlainText(u"Zahnarzt \U0001F9B7\nM\u00FCller"_s);
+            cw::Dialogs::queue_answers({u"no"_s});
+            m_form7->BitBtn1->click();
+            QVERIFY(m_form7->isVisible()); // back to the memo, as typed
+            QCOMPARE(m_form7->Memo1->toPlainText(), u"Zahnarzt \U0001F9B7\nM\u00FCller"_s);
+            cw::Dialogs::queue_answers({u"yes"_s});
+            m_form7->BitBtn1->click();
+        });
+        QTest::mouseClick(day_button(*w, 4), Qt::LeftButton);
+        QVERIFY(!m_form7->isVisible());
+        const QStringList shown = cw::Dialogs::take_shown();
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(shown[0].contains(u"\"\U0001F9B7\" \"\u00FC\""_s), qPrintable(shown[0]));
+        QCOMPARE(m_form7->text(), u"Zahnarzt ?\r\nM?ller\r\n"_s);
+        w->BitBtn38->click();
+        QCOMPARE(cw::load_month_memos(dir(), 2021, 3).at(3), u"Zahnarzt ?\r\nM?ller\r\n"_s);
+    }
+
     void intro_button_opens_the_intro_window() {
         auto w = calendar();
         show_month(*w, 2021, 3);

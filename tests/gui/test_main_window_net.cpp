@@ -146,6 +146,33 @@ private Q_SLOTS:
         QTRY_COMPARE(arrived.size(), 1);
     }
 
+    // Characters the code page cannot hold are asked about before the send, naming them: No sends
+    // nothing and keeps the box as typed, Yes sends them as "?".
+    void lossy_message_is_asked_about() {
+        peer_knows_me();
+        QSignalSpy arrived(m_peer.get(), &cw::Messenger::message_arrived);
+        QSignalSpy started(m_me.get(), &cw::Messenger::send_started);
+        const QString typed = u"done \u2714 \u2014 \U0001F44D \uC644\uB8CC"_s;
+        control<QListWidget>(m_form.get(), "ListBox2")->addItem(u"Sales:Lee"_s);
+        control<cw::Memo>(m_form.get(), "Memo2")->setPlainText(typed);
+        cw::Dialogs::take_shown();
+        cw::Dialogs::queue_answers({u"no"_s});
+        control<QToolButton>(m_form.get(), "BitBtn1")->click();
+        const QStringList shown = cw::Dialogs::take_shown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].contains(u"\"\u2714\" \"\u2014\" \"\U0001F44D\""_s), qPrintable(shown[0]));
+        QCOMPARE(started.size(), 0);
+        QCOMPARE(control<cw::Memo>(m_form.get(), "Memo2")->toPlainText(), typed);
+        QCOMPARE(control<QListWidget>(m_form.get(), "ListBox2")->count(), 1);
+        cw::Dialogs::queue_answers({u"yes"_s});
+        QTest::keyClick(control<cw::Memo>(m_form.get(), "Memo2"), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(cw::Dialogs::take_shown().size(), 1);
+        QTRY_COMPARE(arrived.size(), 1);
+        const auto message = arrived.at(0).at(0).value<cw::ArrivedMessage>();
+        QVERIFY2(message.lines.contains(u"done ? ? ? \uC644\uB8CC"_s), qPrintable(message.lines.join(u'|')));
+        QTRY_VERIFY(control<cw::Memo>(m_form.get(), "Memo2")->toPlainText().isEmpty());
+    }
+
     // While a send runs, its recipients and attachment cannot change under it, but typing goes on:
     // the sent text leaves the box at the end, what was typed meanwhile stays. The status bar says
     // how many of how many were reached.

@@ -282,6 +282,48 @@ private Q_SLOTS:
         }
     }
 
+    // A name the code page cannot hold all of is asked about at Save, showing the characters that
+    // would become "?": No goes back with the boxes as typed, Yes saves and uses the "?" form, so
+    // the name in force is the one peers see.
+    void name_the_code_page_cannot_hold_data() {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("said");     // in the question
+        QTest::addColumn<QString>("identity"); // in force and in networks.txt afterwards
+        QTest::newRow("umlaut, back") << u"Sales"_s << u"M\u00FCller"_s << u"no"_s << u"\"\u00FC\""_s << u"Sales:Me"_s;
+        QTest::newRow("umlaut, go on") << u"Sales"_s << u"M\u00FCller"_s << u"yes"_s << u"\"\u00FC\""_s
+                                       << u"Sales:M?ller"_s;
+        QTest::newRow("emoji and dash in the group, go on") << u"\uD300\U0001F600\u2014"_s << u"Lee"_s << u"yes"_s
+                                                            << u"\"\U0001F600\" \"\u2014\""_s << u"\uD300??:Lee"_s;
+    }
+    void name_the_code_page_cannot_hold() {
+        QFETCH(QString, group);
+        QFETCH(QString, name);
+        QFETCH(QString, answer);
+        QFETCH(QString, said);
+        QFETCH(QString, identity);
+        const QByteArray before = cwtest::bytes_of(path(u"networks.txt"_s));
+        cw::TForm5& s = make_setup();
+        s.show();
+        c<QLineEdit>("Edit25")->setText(group);
+        c<QLineEdit>("Edit22")->setText(name);
+        cw::Dialogs::queue_answers({answer});
+        c<QPushButton>("BitBtn1")->click();
+        const QStringList shown = cw::Dialogs::take_shown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].contains(said) && shown[0].contains(u"CP949"_s), qPrintable(shown[0]));
+        QCOMPARE(m_form->identity(), identity);
+        if (answer == u"no") {
+            QVERIFY(s.isVisible());
+            QCOMPARE(c<QLineEdit>("Edit22")->text(), name);
+            QCOMPARE(cwtest::bytes_of(path(u"networks.txt"_s)), before);
+        } else {
+            QVERIFY(!s.isVisible());
+            QCOMPARE(cw::from_cp949(cwtest::bytes_of(path(u"networks.txt"_s))).section(u"\r\n"_s, 0, 0), identity);
+        }
+    }
+
     // The settings files, read once at start, dress the main window and fill the set-up window.
     void showing_fills_from_the_settings() {
         cwtest::put(path(u"config.txt"_s),

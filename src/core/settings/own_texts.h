@@ -87,7 +87,10 @@ namespace cw {
     X(NameRules, "setup.name_rules",                                                                                   \
       "A name is 1 to %1 characters and a group up to %1 (or none). Neither may hold \":\" or \",\" (they "            \
       "separate groups and recipients) or control characters, or start with \"-\".")                                   \
-    X(YearRange, "calendar.year_range", "'%1' is not a year the calendar shows: type a year from %2 to %3.")
+    X(YearRange, "calendar.year_range", "'%1' is not a year the calendar shows: type a year from %2 to %3.")           \
+    X(TextLossy, "text.lossy",                                                                                         \
+      "The text code of messages and files (CP949) has no place for these characters; each becomes \"?\": %1\n\n"      \
+      "Go on anyway? No goes back to the text.")
 
 struct OwnTextDef {
     const char* key;

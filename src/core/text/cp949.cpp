@@ -29,6 +29,10 @@ const std::array<std::uint16_t, 0x10000>& encode_table() {
     return *table;
 }
 
+bool encodable(const std::array<std::uint16_t, 0x10000>& table, char16_t c) {
+    return c < 0x80 || table[c] != 0;
+}
+
 } // namespace
 
 QByteArray to_cp949(QStringView text) {
@@ -44,7 +48,7 @@ QByteArray to_cp949(QStringView text) {
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
             ++i; // one character outside the BMP, one '?'
         const std::uint16_t code = table[c];
-        if (code == 0) {
+        if (!encodable(table, c)) {
             out.append('?');
         } else {
             out.append(static_cast<char>(code >> 8));
@@ -83,6 +87,51 @@ QString from_cp949(QByteArrayView bytes) {
         out.append(QChar::ReplacementCharacter);
     }
     return out;
+}
+
+QStringList cp949_unencodable(QStringView text) {
+    const auto& table = encode_table();
+    QStringList out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (encodable(table, c))
+            continue;
+        // The same pairing as to_cp949: a surrogate pair is one character, and one '?'.
+        const bool pair =
+            QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode());
+        const QString ch = text.mid(i, pair ? 2 : 1).toString();
+        if (pair)
+            ++i;
+        if (!out.contains(ch))
+            out.append(ch);
+    }
+    return out;
+}
+
+QString cp949_kept(QStringView text) {
+    return from_cp949(to_cp949(text));
+}
+
+QString describe_characters(const QStringList& chars, int most) {
+    QStringList shown;
+    for (const QString& ch : chars.mid(0, most)) {
+        const char32_t code = ch.size() == 2 && ch[0].isHighSurrogate() && ch[1].isLowSurrogate()
+                                  ? QChar::surrogateToUcs4(ch[0], ch[1])
+                                  : char32_t(ch[0].unicode());
+        const QChar::Category cat = QChar::category(code);
+        // Marks, spaces and format characters would show as nothing, or merge with the quotes.
+        const bool unseen =
+            QChar::isSpace(code) || cat == QChar::Mark_NonSpacing || cat == QChar::Mark_SpacingCombining ||
+            cat == QChar::Mark_Enclosing || cat == QChar::Other_Control || cat == QChar::Other_Format ||
+            cat == QChar::Other_Surrogate || cat == QChar::Other_NotAssigned || cat == QChar::Other_PrivateUse;
+        if (unseen)
+            shown.append(QStringLiteral("U+") + QString::number(quint32(code), 16).toUpper().rightJustified(4, u'0'));
+        else
+            shown.append(QLatin1Char('"') + ch + QLatin1Char('"'));
+    }
+    if (chars.size() > most)
+        shown.append(QStringLiteral("..."));
+    return shown.join(QLatin1Char(' '));
 }
 
 } // namespace cw
