@@ -265,7 +265,7 @@ void TForm1::attach_compose(Messenger* m) {
     StatusPanel* status = m_status;
     connect(m, &Messenger::file_send_started, this, [this, status](const QString&, qint64 size) {
         BitBtn23->setEnabled(false);
-        status->transfer_started(size);
+        status->transfer_started(size, true);
     });
     connect(m, &Messenger::file_send_progress, status,
             [status](qint64 bytes, qint64) { status->transfer_progress(bytes); });
@@ -274,7 +274,13 @@ void TForm1::attach_compose(Messenger* m) {
         status->transfer_finished();
     });
     connect(m, &Messenger::file_receive_started, status,
-            [status](const QString&, qint64 size, const QString&) { status->transfer_started(size); });
+            [status](const QString&, qint64 size, const QString&) { status->transfer_started(size, false); });
+    connect(status, &StatusPanel::transferCancelClicked, m, [m](bool outgoing) {
+        if (outgoing)
+            m->cancel_file_send();
+        else
+            m->cancel_file_receives();
+    });
     connect(m, &Messenger::file_receive_progress, status,
             [status](const QString&, qint64 bytes, qint64) { status->transfer_progress(bytes); });
     connect(m, &Messenger::file_received, status, &StatusPanel::transfer_finished);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QProgressBar>
 #include <QStyle>
+#include <QToolButton>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -41,6 +42,16 @@ StatusPanel::StatusPanel(QWidget* parent) : QWidget(parent) {
     ProgressBar1->setObjectName(u"ProgressBar1"_s);
     ProgressBar1->setRange(0, 0);
     ProgressBar1->setTextVisible(false);
+    ProgressBar1->hide();
+    CancelTransfer = new QToolButton(this);
+    CancelTransfer->setObjectName(u"CancelTransfer"_s);
+    QIcon stop = QIcon::fromTheme(u"process-stop"_s);
+    if (stop.isNull())
+        stop = QApplication::style()->standardIcon(QStyle::SP_DialogCancelButton);
+    CancelTransfer->setIcon(stop);
+    CancelTransfer->setAutoRaise(true);
+    CancelTransfer->hide();
+    connect(CancelTransfer, &QToolButton::clicked, this, [this] { Q_EMIT transferCancelClicked(m_outgoing); });
     StatusBar1 = new StatusPanels({40, 150, 155}, this);
     StatusBar1->setObjectName(u"StatusBar1"_s);
 }
@@ -48,6 +59,7 @@ StatusPanel::StatusPanel(QWidget* parent) : QWidget(parent) {
 void StatusPanel::dress() {
     Memo3->setLines({L(Text::MainSendResult)});
     Image13->setToolTip(L(Text::MainOpenDownFolder).toHtmlEscaped());
+    CancelTransfer->setToolTip(L(Text::TransferCancel).toHtmlEscaped());
     // Captions until the first events replace them.
     StatusBar1->setPanelText(0, L(Text::MainUsers));
     StatusBar1->setPanelText(1, L(Text::MainConnectingStatus));
@@ -76,7 +88,7 @@ void StatusPanel::resizeEvent(QResizeEvent* e) {
 
 void StatusPanel::place() {
     Memo3->setGeometry(0, 0, qMax(Image13->x() - 2, 60), kRow);
-    ProgressBar1->setGeometry(Memo3->geometry());
+    place_progress();
     StatusBar1->setGeometry(0, height() - kRow, width(), kRow);
 }
 
@@ -140,12 +152,22 @@ void StatusPanel::show_clock(const QString& text) {
     StatusBar1->setPanelText(2, text);
 }
 
-void StatusPanel::transfer_started(qint64 size) {
+// The bar over the result line, its cancel button at the right end.
+void StatusPanel::place_progress() {
+    const QRect r = Memo3->geometry();
+    CancelTransfer->setGeometry(r.right() - kRow + 1, r.top(), kRow, kRow);
+    ProgressBar1->setGeometry(r.adjusted(0, 0, -kRow, 0));
+}
+
+void StatusPanel::transfer_started(qint64 size, bool outgoing) {
+    m_outgoing = outgoing;
     ProgressBar1->setRange(0, qMax(thousands(size), 1));
     ProgressBar1->setValue(0);
-    ProgressBar1->setGeometry(Memo3->geometry());
+    place_progress();
     ProgressBar1->show();
     ProgressBar1->raise();
+    CancelTransfer->show();
+    CancelTransfer->raise();
 }
 
 void StatusPanel::transfer_progress(qint64 bytes) {
@@ -154,6 +176,7 @@ void StatusPanel::transfer_progress(qint64 bytes) {
 
 void StatusPanel::transfer_finished() {
     ProgressBar1->hide();
+    CancelTransfer->hide();
     Memo3->toTop();
 }
 

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QProgressBar;
+class QToolButton;
 
 namespace cw {
 
@@ -41,22 +42,28 @@ public Q_SLOTS:
     void show_activity_hint(const QString& hint);
     void show_clock(const QString& text);
 
-    // A file going out or coming in, counted in thousands of bytes.
-    void transfer_started(qint64 size);
+    // A file going out or coming in, counted in thousands of bytes; the progress carries a cancel
+    // button for it.
+    void transfer_started(qint64 size, bool outgoing);
     void transfer_progress(qint64 bytes);
     void transfer_finished();
 
 Q_SIGNALS:
     void downloadFolderClicked();
+    // The cancel button of the transfer shown; outgoing as transfer_started said.
+    void transferCancelClicked(bool outgoing);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
     void place();
+    void place_progress();
 
     Memo* Memo3;
     QProgressBar* ProgressBar1;
+    QToolButton* CancelTransfer;
+    bool m_outgoing = false;
     ClickLabel* Image13;
     StatusPanels* StatusBar1;
 };

@@ -67,10 +67,28 @@ bool FileSender::start(const QString& path, const QString& name, const QStringLi
     return true;
 }
 
+void FileSender::cancel() {
+    if (!m_running)
+        return;
+    m_cancelled = true;
+    // A reset rather than an orderly end, which would pass for the end of the file.
+    const linger reset{1, 0};
+    if (m_sock_fd >= 0)
+        ::setsockopt(m_sock_fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    else if (m_socket && m_socket->socketDescriptor() >= 0)
+        ::setsockopt(int(m_socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    done_with_address(false); // between addresses next() is queued already, and sees the flag
+}
+
 void FileSender::next() {
     ++m_index;
+    if (m_cancelled) {
+        for (; m_index < m_addresses.size(); ++m_index)
+            m_failed.append(m_index);
+    }
     if (m_index >= m_addresses.size()) {
         m_running = false;
+        m_cancelled = false;
         m_phase = Idle;
         Q_EMIT finished(m_failed);
         return;
@@ -115,8 +133,12 @@ void FileSender::connect_attempt() {
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this] {
         if (m_phase == Connecting) {
             m_timer.stop();
+            // Queued, so the phase says whether the transfer was given up meanwhile.
             if (m_attempt < 2)
-                QTimer::singleShot(0, this, [this] { connect_attempt(); });
+                QTimer::singleShot(0, this, [this] {
+                    if (m_phase == Connecting)
+                        connect_attempt();
+                });
             else
                 QTimer::singleShot(0, this, [this] { done_with_address(false); });
         } else if (m_phase != Idle) {
@@ -233,7 +255,7 @@ void FileSender::pump() {
         return;
     }
     Q_EMIT progress(m_sent, m_total);
-    if (m_sent == m_total) {
+    if (m_phase == Streaming && m_sent == m_total) {
         // Closing our descriptor, the last one, sends what is queued and then the end.
         done_with_address(true);
     }
@@ -258,6 +280,8 @@ void FileSender::pump_tls() {
         m_sent += n;
     }
     Q_EMIT progress(m_sent - tls->bytesToWrite(), m_total);
+    if (m_phase != Streaming)
+        return; // given up by whoever heard of the progress
     if (m_sent == m_total && tls->bytesToWrite() == 0 && tls->encryptedBytesToWrite() == 0 &&
         tls->state() == QAbstractSocket::ConnectedState) {
         // The close (with TLS's own end mark) ends the file; the receiver's close ends ours.

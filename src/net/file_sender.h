@@ -32,6 +32,10 @@ public:
         m_secure_port = port;
     }
     bool running() const { return m_running; }
+    // Gives the transfer up: the connection in use is reset, so its receiver fails and keeps none
+    // of the file, and the addresses not served yet are not tried. finished() follows with every
+    // address not served.
+    void cancel();
 
     void set_connect_timeout_ms(int ms) { m_connect_ms = ms; }
 
@@ -65,6 +69,7 @@ private:
     int m_index = -1;
     int m_attempt = 0;
     bool m_running = false;
+    bool m_cancelled = false;
     enum Phase { Idle, Connecting, Waiting, Streaming, Closing } m_phase = Idle;
     QTcpSocket* m_socket = nullptr; // until the file's bytes start
     int m_sock_fd = -1;             // then our own descriptor of the connection

@@ -78,6 +78,22 @@ public:
         read();
     }
 
+    // The user gave the file up.
+    bool cancel() {
+        if (m_state != Receiving)
+            return false;
+        // A reset, so that a sender still writing fails at once instead of taking its queued
+        // bytes for delivered.
+        const linger reset{1, 0};
+        const int fd = m_fd >= 0 ? m_fd : int(m_socket->socketDescriptor());
+        if (fd >= 0)
+            ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        if (m_fd < 0)
+            m_socket->abort();
+        fail();
+        return true;
+    }
+
 private:
     enum State { Header, Receiving, Done };
 
@@ -164,6 +180,8 @@ private:
                         return;
                     }
                     count_received(n);
+                    if (m_state != Receiving)
+                        return; // given up by whoever heard of the progress
                     budget -= n;
                     continue;
                 }
@@ -486,6 +504,14 @@ bool FileServer::listen(const QHostAddress& address, quint16 port, QString* erro
 void FileServer::close() {
     m_server.close();
     m_secure.close();
+}
+
+int FileServer::cancel_receiving() {
+    int n = 0;
+    for (QObject* child : children())
+        if (auto* c = dynamic_cast<FileConnection*>(child); c && c->cancel())
+            ++n;
+    return n;
 }
 
 void FileServer::accept_pending() {

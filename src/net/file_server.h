@@ -23,6 +23,9 @@ public:
     // The same on the secure link: TLS connections whose files carry the peer's key code.
     bool listen_secure(const QHostAddress& address, quint16 port, const QSslConfiguration& config, QString* error);
     void close();
+    // Gives up every file being received: its partial file goes, an older file of its name stays
+    // as it was, and its sender sees the connection reset. Returns how many were given up.
+    int cancel_receiving();
     bool isListening() const { return m_server.isListening(); }
     bool isListeningSecure() const { return m_secure.isListening(); }
     // Transfers at once from one peer address and from all peers (each holds up to four

@@ -33,6 +33,7 @@
 #include <csignal>
 #ifdef __GLIBC__
 #include <malloc.h>
+#include <utility>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -935,6 +936,18 @@ void Messenger::finish_send() {
     Q_EMIT send_finished(outcome);
 }
 
+void Messenger::cancel_file_send() {
+    if (!file_transfer_running())
+        return;
+    m_file_send_cancelled = true;
+    m_file_sender->cancel();
+}
+
+void Messenger::cancel_file_receives() {
+    if (m_files->cancel_receiving() > 0)
+        Q_EMIT status_text(L(Text::TransferCancelled));
+}
+
 bool Messenger::start_file_transfer(const QString& path, const QString& name, const QStringList& reached,
                                     const QStringList& reached_codes) {
     const QFileInfo info(path);
@@ -981,7 +994,7 @@ bool Messenger::start_file_transfer(const QString& path, const QString& name, co
                     names += n + u',';
             }
         }
-        Q_EMIT status_text(QString());
+        Q_EMIT status_text(std::exchange(m_file_send_cancelled, false) ? L(Text::TransferCancelled) : QString());
         const QString summary = file_summary_line(m_last_result_line, m_last_failed_names, names);
         set_result(summary);
         Q_EMIT file_send_finished(summary, failed_addresses);

@@ -173,6 +173,11 @@ public:
                       bool allow_plain = false);
     bool sending() const { return m_send != nullptr; }
     bool file_transfer_running() const;
+    // Gives up the file going out: its receiver keeps none of it, and recipients not served yet
+    // get nothing. It ends as file_send_finished, naming them all as failed.
+    void cancel_file_send();
+    // Gives up every file coming in: each ends as file_received with ok false, its sender fails.
+    void cancel_file_receives();
     QString last_result_line() const { return m_last_result_line; }
     QString last_failed_names() const { return m_last_failed_names; }
     QString result_text() const { return m_result_text; }
@@ -300,6 +305,7 @@ private:
     MessageListener* m_messages = nullptr;
     FileServer* m_files = nullptr;
     FileSender* m_file_sender = nullptr;
+    bool m_file_send_cancelled = false;
 
     bool m_searching = false;
     bool m_search_again = false;

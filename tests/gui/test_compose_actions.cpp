@@ -264,6 +264,60 @@ private Q_SLOTS:
         QCOMPARE(m_form->Form10->attach_name(), QString());
     }
 
+    // The transfer's progress carries a cancel button, sending or receiving. Clicked as soon as
+    // bytes flow: the other side fails, the partial file goes, an older file of the name stays.
+    void transfer_cancelled_from_the_window_data() {
+        QTest::addColumn<bool>("outgoing");
+        QTest::newRow("sending") << true;
+        QTest::newRow("receiving") << false;
+    }
+    void transfer_cancelled_from_the_window() {
+        QFETCH(bool, outgoing);
+        meet();
+        cw::Messenger* sender = outgoing ? m_me.get() : m_peer.get();
+        cw::Messenger* receiver = outgoing ? m_peer.get() : m_me.get();
+        QTemporaryDir src;
+        QFile big(src.filePath(u"big.bin"_s));
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(qint64(64) << 20)); // sparse: no disk used
+        big.close();
+        const QString down = receiver->down_dir();
+        QVERIFY(QDir().mkpath(down));
+        cwtest::put(down + u"big.bin"_s, "older");
+        auto* cancel = control<QToolButton>(m_form.get(), "CancelTransfer");
+        auto* bar = control<QProgressBar>(m_form.get(), "ProgressBar1");
+        QVERIFY(cancel->isHidden());
+        bool clicked = false, shown = false;
+        const auto click = [&](qint64 bytes) {
+            if (bytes == 0 || clicked)
+                return;
+            clicked = true;
+            shown = !cancel->isHidden() && !bar->isHidden();
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        };
+        QObject context;
+        if (outgoing)
+            connect(m_me.get(), &cw::Messenger::file_send_progress, &context,
+                    [&](qint64 bytes, qint64) { click(bytes); });
+        else
+            connect(m_me.get(), &cw::Messenger::file_receive_progress, &context,
+                    [&](const QString&, qint64 bytes, qint64) { click(bytes); });
+        QSignalSpy received(receiver, &cw::Messenger::file_received);
+        QSignalSpy sent(sender, &cw::Messenger::file_send_finished);
+        QVERIFY(sender->send_message({outgoing ? u"Lee"_s : u"Sales:Me"_s}, u"the big one"_s, big.fileName()));
+        QTRY_COMPARE(received.size(), 1);
+        QTRY_COMPARE(sent.size(), 1);
+        QVERIFY(clicked);
+        QVERIFY(shown);
+        QVERIFY(!received[0][2].toBool());
+        QCOMPARE(sent[0][1].toStringList(), QStringList{outgoing ? u"127.0.41.3"_s : u"127.0.41.2"_s});
+        QCOMPARE(QDir(down).entryList(QDir::Files | QDir::Hidden), QStringList{u"big.bin"_s});
+        QCOMPARE(cwtest::bytes_of(down + u"big.bin"_s), QByteArray("older"));
+        QVERIFY(cancel->isHidden());
+        QVERIFY(bar->isHidden());
+        QCOMPARE(control<cw::StatusPanels>(m_form.get(), "StatusBar1")->panelText(1),
+                 u"The file transfer was cancelled."_s);
+    }
+
     void dropped_file_goes_with_the_next_message() {
         meet();
         QTemporaryDir src;

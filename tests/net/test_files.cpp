@@ -362,6 +362,81 @@ private Q_SLOTS:
         QCOMPARE(finished[0][0].value<QList<int>>(), QList<int>{0});
     }
 
+    // The user gives a transfer up on either side. The receiver keeps no part of the file and an
+    // older file of its name as it was; the sender counts the address it was serving and those
+    // not served yet as failed, and tries no more of them. Each side gives up as soon as bytes
+    // flow, while most of the file is still to come.
+    void cancelled_transfer_data() {
+        QTest::addColumn<bool>("by_sender");
+        QTest::newRow("by the sender") << true;
+        QTest::newRow("by the receiver") << false;
+    }
+    void cancelled_transfer() {
+        QFETCH(bool, by_sender);
+        put(m_down + u"big.bin"_s, "older");
+        QTemporaryDir dir;
+        QFile big(dir.filePath(u"big.bin"_s));
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(qint64(64) << 20)); // sparse: no disk used
+        big.close();
+        cwtest::RawServer second; // the next address: never dialled once the transfer is given up
+        second.answer = "OK\r\n";
+        QVERIFY(second.listen(u"127.0.26.8"_s, 6715));
+        cw::FileSender sender(QHostAddress(kClient), 6715);
+        QSignalSpy finished(&sender, &cw::FileSender::finished);
+        QSignalSpy received(m_server.get(), &cw::FileServer::receive_finished);
+        bool cancelled = false;
+        QObject context;
+        if (by_sender) {
+            connect(&sender, &cw::FileSender::progress, &context, [&](qint64 bytes, qint64 total) {
+                if (bytes > 0 && !cancelled) {
+                    QVERIFY(bytes < total);
+                    cancelled = true;
+                    sender.cancel();
+                }
+            });
+        } else {
+            connect(m_server.get(), &cw::FileServer::receive_progress, &context,
+                    [&](const QString&, qint64 bytes, qint64 total) {
+                        if (bytes > 0 && !cancelled) {
+                            QVERIFY(bytes < total);
+                            cancelled = true;
+                            QCOMPARE(m_server->cancel_receiving(), 1);
+                        }
+                    });
+        }
+        QVERIFY(sender.start(big.fileName(), u"big.bin"_s, {kServer, u"127.0.26.8"_s}));
+        QVERIFY(finished.wait(20000));
+        QVERIFY(cancelled);
+        QCOMPARE(finished[0][0].value<QList<int>>(), by_sender ? (QList<int>{0, 1}) : (QList<int>{0}));
+        QTRY_COMPARE(received.size(), 1);
+        QVERIFY(!received[0][2].toBool());
+        QCOMPARE(listing(m_down), QStringList{u"big.bin"_s});
+        QCOMPARE(bytes_of(m_down + u"big.bin"_s), QByteArray("older"));
+        QCOMPARE(second.received.size(), by_sender ? 0 : 1);
+        QVERIFY(!sender.running());
+    }
+
+    // A receive given up later, from outside any signal (a click): the sender's connection is
+    // reset at once, and nothing but the older file stays.
+    void receive_cancelled_while_the_sender_waits() {
+        put(m_down + u"r.bin"_s, "older");
+        QSignalSpy started(m_server.get(), &cw::FileServer::receive_started);
+        QSignalSpy received(m_server.get(), &cw::FileServer::receive_finished);
+        QCOMPARE(m_server->cancel_receiving(), 0);
+        QTcpSocket* s = cwtest::raw_send(
+            kClient, kServer, 6715, cw::file_header_line(u"r.bin"_s, 500000) + QByteArray(100000, 'r'), this, true);
+        QTRY_COMPARE(started.size(), 1);
+        QTRY_VERIFY(listing(m_down).size() == 2); // the older file and the part being received
+        QCOMPARE(m_server->cancel_receiving(), 1);
+        QCOMPARE(received.size(), 1);
+        QVERIFY(!received[0][2].toBool());
+        QCOMPARE(listing(m_down), QStringList{u"r.bin"_s});
+        QCOMPARE(bytes_of(m_down + u"r.bin"_s), QByteArray("older"));
+        QTRY_COMPARE(s->state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(m_server->cancel_receiving(), 0);
+        s->deleteLater();
+    }
+
     // A name CP949 cannot write travels with "_" in place of what it lacks, announced so in the
     // message; and a file taken from the own download folder is not sent to the own copy again.
     void wire_name_and_own_copy_skipped() {

@@ -90,7 +90,9 @@ namespace cw {
     X(YearRange, "calendar.year_range", "'%1' is not a year the calendar shows: type a year from %2 to %3.")           \
     X(TextLossy, "text.lossy",                                                                                         \
       "The text code of messages and files (CP949) has no place for these characters; each becomes \"?\": %1\n\n"      \
-      "Go on anyway? No goes back to the text.")
+      "Go on anyway? No goes back to the text.")                                                                       \
+    X(TransferCancelled, "transfer.cancelled", "The file transfer was cancelled.")                                     \
+    X(TransferCancel, "transfer.cancel", "Cancel the file transfer")
 
 struct OwnTextDef {
     const char* key;
