@@ -141,7 +141,7 @@ ViewerChange ViewerModel::delete_current() {
     ViewerChange change;
     if (received_count() > 0) {
         m_store->remove_received(m_store->recv_index);
-            m_store->recv_index = qMax(m_store->recv_index - 1, 0);
+        m_store->recv_index = qMax(m_store->recv_index - 1, 0);
         if (received_count() > 0) {
             change = show_received(m_store->recv_index);
         } else {

@@ -74,9 +74,9 @@ public:
     // ---- What the widgets show ----
     int received_count() const;
     int sent_count() const;
-    int recv_position() const;                     // Label11
-    int sent_position() const;                     // Label8
-    int unread() const;                            // Label3: unread received messages
+    int recv_position() const;                      // Label11
+    int sent_position() const;                      // Label8
+    int unread() const;                             // Label3: unread received messages
     bool new_image() const { return unread() > 0; } // Image7 shown (Image3 otherwise)
     bool pinned() const;
     bool has_draft() const { return m_has_draft; }
