@@ -246,11 +246,14 @@ void TForm1::build_viewer() {
     Memo4->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo4->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo4->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    MarkLabel = label("MarkLabel", Panel12);
+    MarkLabel->hide();
     {
         auto* to = new QHBoxLayout;
         to->setSpacing(2);
         to->addWidget(ToLabel);
         to->addWidget(Memo4, 1);
+        to->addWidget(MarkLabel);
         auto* v = new QVBoxLayout(Panel12);
         v->setContentsMargins(0, 0, 0, 0);
         v->setSpacing(1);

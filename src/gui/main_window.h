@@ -3,6 +3,7 @@
 #include "gui/widgets.h"
 #include "messaging/compose.h"
 #include "messaging/message_store.h"
+#include "messaging/pin_store.h"
 #include "messaging/tick_rules.h"
 #include "messaging/viewer_model.h"
 #include "program_state.h"
@@ -10,6 +11,7 @@
 #include "settings/settings.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QPointer>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -273,6 +275,7 @@ private:
     Memo* Memo2;                                 // compose box
     Memo* Memo4;                                 // "To :" line
     QLabel* ToLabel;                             // the "To :" caption
+    QLabel* MarkLabel;                           // how the message on show came (secure link)
     QLabel *Label4, *Label8, *Label10, *Label11; // totals and positions
     ClickLabel* Label3;                          // red new-message counter
     ClickLabel* Label1;                          // red X over the speaker
@@ -378,6 +381,13 @@ private:
     void set_compose_locked(bool locked);
     // A send went out: the sent text leaves the compose box, what was typed meanwhile stays.
     void take_sent_text();
+    void offer_plain_once(const SendOutcome& outcome, const QString& text, const QString& attachment);
+    // The secure link's marks (main_window_secure.cpp)
+    void connect_secure(Messenger* m);
+    void refresh_marks();
+    void open_key_codes(const QString& identity);
+    void remember_mark(const ArrivedMessage& message);
+    void show_message_mark(const QStringList& lines);
     QList<QWidget*> compose_lock_widgets() const;
     // Composing (main_window_compose.cpp)
     ReplySender fill_reply(const QStringList& viewer);
@@ -411,7 +421,17 @@ private:
     bool m_exiting = false;
     bool m_arrival_pops_up = true;
     LockGuard* m_lock = nullptr;
-    QString m_sending_text; // the compose text a running send took
+    QString m_sending_text;       // the compose text a running send took
+    QString m_sending_attachment; // and its attachment
+    std::optional<QString> m_repeat_text;
+    // How the messages that arrived since the start came (by sender and time lines), when not in
+    // clear; the stored files have no room for it.
+    struct MessageMark {
+        LinkMark mark;
+        QString hint;
+    };
+    QHash<QString, MessageMark> m_message_marks;
+    bool m_marks_dirty = false;
     // What the last reply put into the compose box, so that a forward can take it out again.
     struct {
         QString header;

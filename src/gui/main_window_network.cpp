@@ -44,6 +44,7 @@ void TForm1::attach_messenger(Messenger* m) {
     connect(this, &TForm1::searchRequested, m, &Messenger::search_network);
     connect_messenger_views(m);
     connect_messenger_activity(m);
+    connect_secure(m);
     connect(BitBtn8, &QToolButton::clicked, m, &Messenger::search_network);
 
     if (m_store && !m_store->List1().isEmpty())
@@ -87,7 +88,10 @@ void TForm1::refresh_views() {
             set_directory(m_messenger->directory().identities(), m_messenger->directory().addresses());
         else
             run_group_filter();
+        m_marks_dirty = true;
     }
+    if (m_marks_dirty)
+        refresh_marks();
 }
 
 void TForm1::connect_messenger_activity(Messenger* m) {
@@ -107,7 +111,8 @@ void TForm1::connect_messenger_activity(Messenger* m) {
         update_send_enabled();
     });
     connect(m, &Messenger::send_started, this, [this] {
-        m_sending_text = Memo2->toPlainText();
+        // A send the user agreed to repeat in clear takes only what it repeats from the box.
+        m_sending_text = m_repeat_text ? *std::exchange(m_repeat_text, std::nullopt) : Memo2->toPlainText();
         set_compose_locked(true);
         update_send_enabled();
     });
@@ -168,6 +173,7 @@ QList<QWidget*> TForm1::compose_lock_widgets() const {
 }
 
 void TForm1::on_message_arrived(const ArrivedMessage& message) {
+    remember_mark(message);
     if (!message.pinned) {
         Set_Recv_Memo(message.lines);
         Label11->setText(QString::number(m_store ? m_store->recv_index + 1 : 0));
@@ -191,12 +197,32 @@ void TForm1::send_action() {
     const QString text = Memo2->toPlainText();
     if (!recipients.isEmpty() && !accept_lossy(this, text))
         return;
+    m_sending_attachment = attachment;
     if (!m_messenger->send_message(recipients, cp949_kept(text), attachment) && !attachment.isEmpty() &&
         m_messenger->file_transfer_running())
         show_message(L(Text::FileIsSending_0_76));
 }
 
+// Recipients whose pinned key kept a message from going out in clear: the user may send this one
+// message unencrypted, once; nothing is sent in clear without that answer.
+void TForm1::offer_plain_once(const SendOutcome& outcome, const QString& text, const QString& attachment) {
+    if (!m_messenger || outcome.plain_possible.isEmpty())
+        return;
+    if (!Dialogs::ask_yes_no(this, L(Text::SecureOfferPlain).arg(outcome.plain_possible.join(u", "_s))))
+        return;
+    // Still in the box (nobody was reached): that text leaves it when this send succeeds.
+    m_repeat_text = outcome.all_failed && Memo2->toPlainText() == text ? text : QString();
+    if (!m_messenger->send_message(outcome.plain_possible, text, attachment, true)) {
+        m_repeat_text.reset();
+        show_message(L(m_messenger->file_transfer_running() ? Text::FileIsSending_0_76 : Text::SecureNotRepeated));
+    }
+}
+
 void TForm1::on_send_finished(const SendOutcome& outcome) {
+    const QString text = m_sending_text;
+    const QString attachment = std::exchange(m_sending_attachment, {});
+    if (!outcome.plain_possible.isEmpty())
+        QTimer::singleShot(0, this, [this, outcome, text, attachment] { offer_plain_once(outcome, text, attachment); });
     set_compose_locked(false);
     // Wherever the mouse was when sending began, the send button shows its normal picture again.
     Skin->ChangeImage(BitBtn1, QEvent::Leave);

@@ -46,6 +46,7 @@ void TForm1::Set_Recv_Memo(const QStringList& mylist1) {
     Memo4->setPlainText(text.to);
     Memo4->toTop();
     Memo1->setLines(text.lines);
+    show_message_mark(mylist1);
 }
 
 void TForm1::top_scroll_memo() {

@@ -1,9 +1,11 @@
 #include "gui/user_panel.h"
 
+#include "gui/link_marks.h"
 #include "gui/widgets.h"
 #include "messaging/groups.h"
 #include "messaging/message_store.h"
 #include "settings/language_table.h"
+#include "settings/own_texts.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -22,29 +24,38 @@ using namespace Qt::StringLiterals;
 namespace cw {
 namespace {
 
-// Draws the list's items as before, with the number of unread messages on the right. The items'
-// own texts stay as they are: other code and tests look them up by text.
-class UnreadDelegate : public QStyledItemDelegate {
+// Draws the list's items as before, with the number of unread messages and the link's mark on the
+// right. The items' own texts stay as they are: other code and tests look them up by text.
+class UserDelegate : public QStyledItemDelegate {
 public:
-    UnreadDelegate(std::function<int(const QModelIndex&)> count, QObject* parent)
-        : QStyledItemDelegate(parent), m_count(std::move(count)) {}
+    UserDelegate(std::function<int(const QModelIndex&)> count, std::function<LinkMark(const QModelIndex&)> mark,
+                 QObject* parent)
+        : QStyledItemDelegate(parent), m_count(std::move(count)), m_mark(std::move(mark)) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const int n = m_count(index);
-        if (n <= 0) {
+        const LinkMark mark = m_mark(index);
+        if (n <= 0 && mark == LinkMark::Plain) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
-        const QString badge = u" %1 "_s.arg(n);
+        const QString badge = n > 0 ? u" %1 "_s.arg(n) : QString();
         QFont f = option.font;
         f.setBold(true);
         const QFontMetrics fm(f);
         QRect r = option.rect.adjusted(0, 1, -2, -1);
-        r.setLeft(r.right() - fm.horizontalAdvance(badge));
-        // The name ends (elided) before the badge instead of running under it.
+        r.setLeft(r.right() - (n > 0 ? fm.horizontalAdvance(badge) : 0));
+        const int side = qMin(12, option.rect.height() - 2);
+        const QRect picture(r.left() - (mark == LinkMark::Plain ? 0 : side + 2),
+                            option.rect.top() + (option.rect.height() - side) / 2, side, side);
+        // The name ends (elided) before the mark and the badge instead of running under them.
         QStyleOptionViewItem named = option;
-        named.rect.setRight(r.left() - 1);
+        named.rect.setRight(picture.left() - 1);
         QStyledItemDelegate::paint(painter, named, index);
+        if (mark != LinkMark::Plain)
+            painter->drawPixmap(picture, link_mark_picture(mark, side));
+        if (n <= 0)
+            return;
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setBrush(QColor(210, 30, 30));
@@ -58,6 +69,7 @@ public:
 
 private:
     std::function<int(const QModelIndex&)> m_count;
+    std::function<LinkMark(const QModelIndex&)> m_mark;
 };
 
 QAction* menu_item(QMenu* m, const char* name) {
@@ -89,6 +101,15 @@ UserPanel::UserPanel(QWidget* parent) : QFrame(parent) {
     N12 = menu_item(PopupMenu4, "N12");
     N13 = menu_item(PopupMenu4, "N13");
     ip1 = menu_item(PopupMenu4, "ip1");
+    KeyCodes1 = menu_item(PopupMenu4, "KeyCodes1");
+    ListBox9->setItemDelegate(new UserDelegate(
+        [this](const QModelIndex& index) {
+            return m_unread ? m_unread->unread_of(identity_of(index.data(Qt::DisplayRole).toString())) : 0;
+        },
+        [this](const QModelIndex& index) {
+            return m_marks.value(identity_of(index.data(Qt::DisplayRole).toString()), LinkMark::Plain);
+        },
+        ListBox9));
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -109,6 +130,10 @@ UserPanel::UserPanel(QWidget* parent) : QFrame(parent) {
     for (QAction* a : {N12, ip1})
         connect(a, &QAction::triggered, this, [this] { Q_EMIT usersChosen(selected_identities(false)); });
     connect(SelectAll3, &QAction::triggered, this, [this] { Q_EMIT usersChosen(all_identities(true)); });
+    connect(KeyCodes1, &QAction::triggered, this, [this] {
+        if (!m_pointed.isEmpty())
+            Q_EMIT codesRequested(m_pointed);
+    });
 }
 
 void UserPanel::add_top_buttons(QToolButton* left, QToolButton* right) {
@@ -185,23 +210,29 @@ QStringList UserPanel::all_identities(bool skip_own) const {
 
 void UserPanel::show_unread(const MessageStore* unread) {
     m_unread = unread;
-    ListBox9->setItemDelegate(new UnreadDelegate(
-        [this](const QModelIndex& index) {
-            return m_unread ? m_unread->unread_of(identity_of(index.data(Qt::DisplayRole).toString())) : 0;
-        },
-        ListBox9));
+    ListBox9->viewport()->update();
     connect(unread, &MessageStore::unread_changed, ListBox9->viewport(), qOverload<>(&QWidget::update));
+}
+
+void UserPanel::show_marks(const QHash<QString, LinkMark>& marks) {
+    if (marks == m_marks)
+        return;
+    m_marks = marks;
+    ListBox9->viewport()->update();
 }
 
 void UserPanel::open_menu(const QPoint& pos) {
     ip1->setText(u"IP"_s);
+    m_pointed.clear();
     QListWidgetItem* item = ListBox9->currentItem();
     if (ListBox9->count() > 0 && item && item->isSelected()) {
         const QString id = identity_of(item->text());
         const QString addr = address_of(id);
         Q_EMIT userPointed(id);
         ip1->setText(addr.isEmpty() ? id : id + u'[' + addr + u']');
+        m_pointed = id;
     }
+    KeyCodes1->setEnabled(!m_pointed.isEmpty() && m_pointed != m_own);
     PopupMenu4->popup(ListBox9->mapToGlobal(pos));
 }
 
@@ -226,6 +257,7 @@ void UserPanel::dress() {
     N12->setText(L(Text::MainSelectedRecepients));
     N13->setText(L(Text::MainSaveListboxesMainWidth_1_67));
     ip1->setText(L(Text::MainIp));
+    KeyCodes1->setText(L(Text::KeyCodesMenu));
 }
 
 void UserPanel::dress_colors(const std::optional<qint64>& background, const std::optional<qint64>& text) {

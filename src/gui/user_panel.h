@@ -1,6 +1,9 @@
 #pragma once
 
+#include "messaging/pin_store.h"
+
 #include <QFrame>
+#include <QHash>
 #include <QStringList>
 #include <optional>
 
@@ -36,6 +39,8 @@ public:
     QStringList all_identities(bool skip_own) const;
     // Unread messages per person, drawn as badges beside the names.
     void show_unread(const MessageStore* unread);
+    // How each user is reached (identity to mark; those left out are reached in clear).
+    void show_marks(const QHash<QString, LinkMark>& marks);
 
     void dress(); // texts in the language in force
     // Colours as the settings files hold them (none: the theme's).
@@ -48,6 +53,8 @@ Q_SIGNALS:
     void usersChosen(const QStringList& identities);
     // A click or the menu points at a user (the status bar shows who).
     void userPointed(const QString& identity);
+    // The menu asks to compare key codes with this user.
+    void codesRequested(const QString& identity);
     // The number of users found changed.
     void totalChanged(int users);
 
@@ -64,10 +71,12 @@ private:
     QLabel* StaticText1;
     QListWidget* ListBox9;
     QMenu* PopupMenu4;
-    QAction *SelectAll3, *N12, *N13, *ip1;
+    QAction *SelectAll3, *N12, *N13, *ip1, *KeyCodes1;
     QStringList m_identities, m_addresses;
     QString m_own, m_own_address;
     const MessageStore* m_unread = nullptr;
+    QHash<QString, LinkMark> m_marks;
+    QString m_pointed; // the user the menu was opened on
 };
 
 } // namespace cw

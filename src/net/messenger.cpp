@@ -60,6 +60,7 @@ struct Messenger::SendJob {
     QList<LinkMark> reached_marks;
     QStringList reasons;
     QStringList failed;
+    QStringList plain_possible;
     bool allow_plain = false;
     QString code; // of the recipient being served
     bool refused = false;
@@ -356,7 +357,7 @@ void Messenger::deliver_message(const QString& identity, const QString& address,
     };
     if (!secure_ready()) {
         if (must_be_secure)
-            done(Delivered{false, {}, L(Text::SecureOff).arg(identity, m_secure_problem)});
+            done(Delivered{false, {}, L(Text::SecureOff).arg(identity, m_secure_problem), true});
         else
             in_clear();
         return;
@@ -386,7 +387,7 @@ void Messenger::deliver_message(const QString& identity, const QString& address,
                 // Asked again later: a copy of ours may take the address's place.
                 note_link(address, {});
                 if (must_be_secure)
-                    done(Delivered{false, {}, L(Text::SecureNoLink).arg(identity)});
+                    done(Delivered{false, {}, L(Text::SecureNoLink).arg(identity), true});
                 else
                     in_clear();
                 return;
@@ -867,6 +868,8 @@ void Messenger::send_next_piece() {
                                 job.refused = true;
                                 Q_EMIT notice(d.reason);
                             }
+                            if (d.plain_possible && !job.plain_possible.contains(job.recipient))
+                                job.plain_possible.append(job.recipient);
                             if (d.ok)
                                 job.code = d.code;
                             if (!d.ok)
@@ -906,6 +909,7 @@ void Messenger::finish_send() {
     outcome.failed_names = job->failed;
     outcome.reached_marks = job->reached_marks;
     outcome.reasons = job->reasons;
+    outcome.plain_possible = job->plain_possible;
     if (!job->recipients.isEmpty()) {
         const int reached = int(job->reached_names.size());
         set_result(send_result_line(job->failed, reached, outcome.recipients));

@@ -52,9 +52,12 @@ struct SendOutcome {
     QStringList failed_names;
     QList<LinkMark> reached_marks; // how each reached recipient was reached (Secure, Verified, Plain)
     QStringList reasons;           // why a recipient was refused on the secure link's account, one line each
-    int recipients = 0;            // entries of the recipients list
-    bool all_failed = false;       // the compose box and the recipients stay
-    bool file_transfer = false;    // a file transfer to the reached recipients has started
+    // Refused only because their pinned key forbids clear while the secure link does not answer:
+    // a send with allow_plain would reach them (never one whose key changed).
+    QStringList plain_possible;
+    int recipients = 0;         // entries of the recipients list
+    bool all_failed = false;    // the compose box and the recipients stay
+    bool file_transfer = false; // a file transfer to the reached recipients has started
 };
 
 // The running copy: its settings in force, the message store, the user directory, the modes and
@@ -233,6 +236,7 @@ private:
         bool ok = false;
         QString code; // the peer's key code when it went over the secure link
         QString reason;
+        bool plain_possible = false; // refused only because the key is pinned: clear would reach it
     };
     // One message connection to identity at address: over the secure link when the peer speaks it
     // (pinning a first contact), in clear when it does not and nothing is pinned for identity.

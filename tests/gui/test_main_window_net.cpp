@@ -8,6 +8,7 @@
 #include "program_state.h"
 #include "settings/language_table.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
@@ -221,6 +222,57 @@ private Q_SLOTS:
         QVERIFY(!control<QAction>(m_form.get(), "Send1")->isEnabled());
         QVERIFY(searched.wait());
         QVERIFY(control<QToolButton>(m_form.get(), "BitBtn1")->isEnabled());
+    }
+
+    // A message over the secure link carries the lock in the viewer. A pinned peer that then answers
+    // only in clear is not sent to; the window offers clear for that one message, and only a yes
+    // sends it.
+    void secure_mark_and_clear_only_once_asked() {
+        peer_knows_me();
+        QVERIFY(m_peer->send_message({u"Sales:Me"_s}, u"over the secure link"_s));
+        QTRY_COMPARE(control<QLabel>(m_form.get(), "Label4")->text(), u"1"_s);
+        auto* mark = control<QLabel>(m_form.get(), "MarkLabel");
+        QVERIFY(!mark->isHidden());
+        QCOMPARE(mark->property("mark").toString(), u"secure"_s);
+
+        auto* recipients = control<QListWidget>(m_form.get(), "ListBox2");
+        auto* memo = control<cw::Memo>(m_form.get(), "Memo2");
+        auto* send = control<QToolButton>(m_form.get(), "BitBtn1");
+        recipients->addItem(u"Sales:Lee"_s);
+        memo->setPlainText(u"pins Lee"_s);
+        send->click();
+        QTRY_VERIFY(send->isEnabled());
+        QVERIFY(m_me->pins().find(u"Sales:Lee"_s));
+
+        // Lee's address now answers in clear only.
+        m_peer.reset();
+        cwtest::RawServer clear_only;
+        QVERIFY(clear_only.listen(u"127.0.40.3"_s, 6713));
+        cw::Dialogs::take_shown();
+        for (const QString& answer : {u"no"_s, u"yes"_s}) {
+            recipients->clear();
+            recipients->addItem(u"Sales:Lee"_s);
+            memo->setPlainText(u"in clear once"_s);
+            QSignalSpy finished(m_me.get(), &cw::Messenger::send_finished);
+            cw::Dialogs::queue_answers({answer});
+            send->click();
+            QStringList shown; // gathered: the QTRY macros evaluate their expression once more
+            QTRY_VERIFY((shown += cw::Dialogs::take_shown()).size() == 1);
+            QVERIFY(shown[0].contains(u"Sales:Lee"_s));
+            QVERIFY(shown[0].contains(u"unencrypted"_s));
+            if (answer == u"no"_s) {
+                QTest::qWait(200);
+                QCOMPARE(finished.size(), 1);
+                QCOMPARE(clear_only.closed, 0);
+                QCOMPARE(memo->toPlainText(), u"in clear once"_s);
+                continue;
+            }
+            QTRY_COMPARE(clear_only.closed, 1);
+            QVERIFY(clear_only.received[0].contains("in clear once"));
+            QTRY_COMPARE(finished.size(), 2);
+            QCOMPARE(finished[1][0].value<cw::SendOutcome>().reached_marks, QList<cw::LinkMark>{cw::LinkMark::Plain});
+            QTRY_VERIFY(memo->toPlainText().isEmpty());
+        }
     }
 
     void upload_waits_for_a_running_transfer() {

@@ -1,13 +1,19 @@
 // The user list role on its own: groups, the identities it hands out, the keys and the badges.
 #include "build_paths.h"
+#include "gui/key_codes_window.h"
 #include "gui/user_panel.h"
+#include "messaging/key_code.h"
 #include "messaging/message_store.h"
 #include "messaging/message_text.h"
+#include "platform/dialogs.h"
 #include "settings/language_table.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +28,19 @@ class TestUserPanel : public QObject {
 
     const QStringList m_ids{u"Sales:Kim"_s, u"Sales:Me"_s, u"Admin:Park"_s, u"Lee"_s};
     const QStringList m_addresses{u"127.0.3.1"_s, u"127.0.3.2"_s, u"127.0.3.3"_s, u"127.0.3.4"_s};
+
+    // True when a pixel of exactly this colour is drawn in the row of entry.
+    static bool colour_in_row(QListWidget* list, const QString& entry, const QColor& colour) {
+        list->doItemsLayout(); // a refilled list lays its items out late
+        const QImage shot = list->viewport()->grab().toImage();
+        const QRect row = list->visualItemRect(list->findItems(entry, Qt::MatchExactly).front());
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x <= row.right(); ++x)
+                if (shot.pixelColor(x * shot.width() / list->viewport()->width(),
+                                    y * shot.height() / list->viewport()->height()) == colour)
+                    return true;
+        return false;
+    }
 
     static void select(QListWidget* list, const QStringList& entries) {
         list->clearSelection();
@@ -90,15 +109,7 @@ private Q_SLOTS:
         panel.show();
         auto* list = control<QListWidget>(&panel, "ListBox9");
         const auto badge_in_row = [list](const QString& entry) {
-            list->doItemsLayout(); // a refilled list lays its items out late
-            const QImage shot = list->viewport()->grab().toImage();
-            const QRect row = list->visualItemRect(list->findItems(entry, Qt::MatchExactly).front());
-            for (int y = row.top(); y <= row.bottom(); ++y)
-                for (int x = row.left(); x <= row.right(); ++x)
-                    if (shot.pixelColor(x * shot.width() / list->viewport()->width(),
-                                        y * shot.height() / list->viewport()->height()) == QColor(210, 30, 30))
-                        return true;
-            return false;
+            return colour_in_row(list, entry, QColor(210, 30, 30));
         };
         QVERIFY(badge_in_row(u"Sales:Kim"_s));
         QVERIFY(!badge_in_row(u"Lee"_s));
@@ -110,6 +121,76 @@ private Q_SLOTS:
         Q_EMIT list->itemDoubleClicked(list->findItems(u"Kim"_s, Qt::MatchExactly).front());
         QCOMPARE(one.size(), 1);
         QCOMPARE(one.at(0).at(0).toString(), u"Sales:Kim"_s);
+    }
+
+    // The secure link's marks: a green lock for Kim, a red warning for Park, whose key changed,
+    // nothing for Lee in clear; the menu asks for the codes of the user it was opened on.
+    void marks_beside_users_and_the_codes_menu() {
+        cw::UserPanel panel;
+        panel.resize(200, 300);
+        panel.set_own(u"Sales:Me"_s, u"127.0.3.2"_s);
+        panel.show_users(m_ids, m_addresses);
+        panel.show();
+        auto* list = control<QListWidget>(&panel, "ListBox9");
+        const QColor lock(40, 140, 60), warning(200, 30, 30);
+        QVERIFY(!colour_in_row(list, u"Sales:Kim"_s, lock));
+        panel.show_marks({{u"Sales:Kim"_s, cw::LinkMark::Secure}, {u"Admin:Park"_s, cw::LinkMark::KeyChanged}});
+        QVERIFY(colour_in_row(list, u"Sales:Kim"_s, lock));
+        QVERIFY(colour_in_row(list, u"Admin:Park"_s, warning));
+        QVERIFY(!colour_in_row(list, u"Admin:Park"_s, lock));
+        QVERIFY(!colour_in_row(list, u"Lee"_s, lock));
+        QVERIFY(!colour_in_row(list, u"Lee"_s, warning));
+
+        auto* codes = control<QAction>(&panel, "KeyCodes1");
+        QSignalSpy asked(&panel, &cw::UserPanel::codesRequested);
+        for (const auto& [entry, enabled] : {std::pair{u"Admin:Park"_s, true}, std::pair{u"Sales:Me"_s, false}}) {
+            QListWidgetItem* item = list->findItems(entry, Qt::MatchExactly).front();
+            list->setCurrentItem(item);
+            select(list, {entry});
+            Q_EMIT list->customContextMenuRequested(list->visualItemRect(item).center());
+            control<QMenu>(&panel, "PopupMenu4")->close();
+            QCOMPARE(codes->isEnabled(), enabled); // not for the user's own name
+            codes->trigger();
+        }
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.at(0).at(0).toString(), u"Admin:Park"_s);
+    }
+
+    // Comparing codes: a first-contact pin becomes verified; a changed key is accepted only after
+    // the user confirms, and replaces the pin.
+    void comparing_codes_verifies_or_accepts_a_pin() {
+        QTemporaryDir dir;
+        cw::PinStore pins(dir.filePath(u"pins.txt"_s));
+        const QString kim = cw::key_code("Kim's key"), kim_new = cw::key_code("Kim's new key");
+        QCOMPARE(pins.secure_contact(u"Kim"_s, kim), cw::LinkMark::Secure);
+        {
+            cw::KeyCodesWindow w(pins, cw::key_code("own key"), u"Kim"_s);
+            QSignalSpy changed(&w, &cw::KeyCodesWindow::pinChanged);
+            auto* text = control<QLabel>(&w, "CodesLabel");
+            QVERIFY(text->text().contains(cw::grouped_code(cw::compact_code(kim))));
+            QVERIFY(text->text().contains(cw::grouped_code(cw::compact_code(cw::key_code("own key")))));
+            QVERIFY(!control<QPushButton>(&w, "AcceptButton")->isEnabled());
+            control<QPushButton>(&w, "VerifyButton")->click();
+            QCOMPARE(changed.size(), 1);
+            QVERIFY(pins.find(u"Kim"_s)->verified);
+            QVERIFY(!control<QPushButton>(&w, "VerifyButton")->isEnabled());
+        }
+        QCOMPARE(pins.secure_contact(u"Kim"_s, kim_new), cw::LinkMark::KeyChanged);
+        cw::KeyCodesWindow w(pins, cw::key_code("own key"), u"Kim"_s);
+        QSignalSpy changed(&w, &cw::KeyCodesWindow::pinChanged);
+        QVERIFY(control<QLabel>(&w, "CodesLabel")->text().contains(cw::grouped_code(cw::compact_code(kim_new))));
+        QVERIFY(!control<QPushButton>(&w, "VerifyButton")->isEnabled());
+        auto* accept = control<QPushButton>(&w, "AcceptButton");
+        cw::Dialogs::queue_answers({u"no"_s});
+        accept->click();
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(pins.mark_of(u"Kim"_s), cw::LinkMark::KeyChanged);
+        cw::Dialogs::queue_answers({u"yes"_s});
+        accept->click();
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(pins.find(u"Kim"_s)->code, cw::compact_code(kim_new));
+        QVERIFY(pins.mark_of(u"Kim"_s) != cw::LinkMark::KeyChanged);
+        QVERIFY(!accept->isEnabled());
     }
 };
 

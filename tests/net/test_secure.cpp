@@ -216,6 +216,8 @@ private Q_SLOTS:
         QCOMPARE(refused.failed_names, QStringList{u"Lee"_s});
         QCOMPARE(refused.reasons.size(), 1);
         QVERIFY(refused.reasons[0].contains(u"not sent in clear"_s));
+        // The window may offer clear for this one send: a plain send would reach Lee.
+        QCOMPARE(refused.plain_possible, QStringList{u"Lee"_s});
         QTest::qWait(100);
         QCOMPARE(clear_only.received.size(), 0);
         QCOMPARE(a->user_mark(u"Lee"_s, kOld), cw::LinkMark::NotVerified);
@@ -237,6 +239,8 @@ private Q_SLOTS:
         QCOMPARE(out.reasons.size(), 1);
         QVERIFY(out.reasons[0].contains(old_code));
         QVERIFY(out.reasons[0].contains(b->own_code()));
+        // A changed key is never offered clear instead.
+        QVERIFY(out.plain_possible.isEmpty());
         QTest::qWait(100);
         QCOMPARE(at_b.size(), 0);
         QCOMPARE(a->user_mark(u"Lee"_s, kLee), cw::LinkMark::KeyChanged);

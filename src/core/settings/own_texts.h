@@ -78,6 +78,24 @@ namespace cw {
       "%1: its key changed (pinned %2, now %3); not sent. Compare the codes with %1, then accept the new one.")        \
     X(SecureNoLink, "secure.no_link", "%1: the secure link does not answer; not sent in clear, as its key is pinned.") \
     X(SecureOff, "secure.off", "%1: the secure link is off on this computer (%2); not sent in clear.")                 \
+    X(SecureOfferPlain, "secure.offer_plain",                                                                          \
+      "Not sent to %1: the secure link did not answer and the key is pinned, so nothing went in clear.\n\n"            \
+      "Send this message unencrypted, this once?")                                                                     \
+    X(SecureNotRepeated, "secure.not_repeated", "The message was not sent again: another send is under way.")          \
+    X(KeyCodesTitle, "keycodes.title", "Key codes: %1")                                                                \
+    X(KeyCodesOwn, "keycodes.own", "Your code:")                                                                       \
+    X(KeyCodesPinned, "keycodes.pinned", "%1's code, pinned at the first secure contact (not yet compared):")          \
+    X(KeyCodesPinnedVerified, "keycodes.pinned_verified", "%1's code, compared and verified:")                         \
+    X(KeyCodesOffered, "keycodes.offered", "%1 now shows another key, with this code:")                                \
+    X(KeyCodesNone, "keycodes.none", "No secure contact with %1 yet: there is no code to compare.")                    \
+    X(KeyCodesVerify, "keycodes.verify", "The codes match: mark verified")                                             \
+    X(KeyCodesAccept, "keycodes.accept", "Accept the new key")                                                         \
+    X(KeyCodesAcceptAsk, "keycodes.accept_ask",                                                                        \
+      "Accept the new key of %1? Do it only after %1 has read you the same code.")                                     \
+    X(KeyCodesMenu, "keycodes.menu", "Compare key codes...")                                                           \
+    X(SecureOffHere, "secure.off_here", "The secure link is off on this computer: %1")                                 \
+    X(MarkKeyChangedCodes, "mark.key_changed_codes",                                                                   \
+      "key changed: pinned %1, now %2. Compare the codes (user list, \"Compare key codes...\") before trusting it.")   \
     X(MarkSecure, "mark.secure", "secure")                                                                             \
     X(MarkVerified, "mark.verified", "verified")                                                                       \
     X(MarkPlain, "mark.plain", "plain")                                                                                \
