@@ -11,7 +11,7 @@ packages=(
     fonts-nanum xvfb xauth clang-format
     clang libclang-rt-dev
     desktop-file-utils appstream groff-base dbus trayer x11-utils
-    libsodium-dev libqt6sql6-sqlite zlib1g-dev libssl-dev
+    libsodium-dev libqt6sql6-sqlite zlib1g-dev libssl-dev libarchive-dev
     openbox weston qt6-wayland xdg-utils
 )
 
