@@ -12,8 +12,10 @@
 #include "net/delivery.h"
 #include "net/file_sender.h"
 #include "net/file_server.h"
+#include "net/later_delivery.h"
 #include "net/local_address.h"
 #include "net/message_listener.h"
+#include "net/parcel_sender.h"
 #include "net/secure_link.h"
 #include "program_state.h"
 #include "settings/config_files.h"
@@ -62,6 +64,7 @@ struct Messenger::SendJob {
     QStringList failed;
     QStringList plain_possible;
     bool allow_plain = false;
+    bool quiet = false;
     QString code; // of the recipient being served
     bool refused = false;
 };
@@ -102,6 +105,9 @@ Messenger::Messenger(const QString& data_dir, QObject* parent)
     m_retry_writes = new QTimer(this);
     m_retry_writes->setInterval(5000);
     connect(m_retry_writes, &QTimer::timeout, this, [this] { write_unsaved(); });
+
+    m_parcels = new ParcelSender(*this, this);
+    m_later = new LaterDelivery(*this, QDir(data_dir).filePath(u"later.json"_s), this);
 
     m_files = new FileServer([this] { return m_state.down_dir; }, data_dir + u"/down/"_s, this);
     connect(m_files, &FileServer::status_text, this, &Messenger::status_text);
@@ -414,6 +420,9 @@ void Messenger::remove_leftovers() {
     remove_stale_temporaries(m_data_dir);
     remove_stale_temporaries(m_data_dir + u"/date"_s);
     remove_stale_temporaries(m_data_dir + u"/group"_s);
+    // Folders packed for a send that a killed copy never finished.
+    for (const QString& d : QDir(m_data_dir).entryList({u".cw-pack-*"_s}, QDir::Dirs | QDir::Hidden))
+        QDir(QDir(m_data_dir).filePath(d)).removeRecursively();
     for (const QString& dir : {m_state.down_dir, m_data_dir + u"/down"_s})
         remove_stale_parts(dir);
 }
@@ -553,7 +562,9 @@ void Messenger::handle_datagram(const QByteArray& bytes, const QString& source) 
         m_directory.add_user(d.identity, source);
         note_answer(d.identity);
         probe_secure(source);
-        break;
+        Q_EMIT directory_changed();
+        Q_EMIT user_seen(d.identity);
+        return;
     case PresenceDatagram::Leave:
         m_directory.remove_user(source);
         break;
@@ -562,7 +573,9 @@ void Messenger::handle_datagram(const QByteArray& bytes, const QString& source) 
         note_answer(d.identity);
         probe_secure(source);
         send_datagram(answer_datagram(m_identity), source);
-        break;
+        Q_EMIT directory_changed();
+        Q_EMIT user_seen(d.identity);
+        return;
     }
     Q_EMIT directory_changed();
 }
@@ -779,14 +792,23 @@ bool Messenger::file_transfer_running() const {
     return m_file_sender && m_file_sender->running();
 }
 
+void Messenger::hold_sending(bool on) {
+    const bool was = sending();
+    m_hold = on;
+    if (was && !sending())
+        Q_EMIT hold_released();
+}
+
 bool Messenger::send_message(const QStringList& recipients, const QString& compose_text, const QString& attach_path,
-                             bool allow_plain) {
+                             bool allow_plain, bool quiet) {
     if (m_send || (!attach_path.isEmpty() && file_transfer_running()))
         return false;
-    if (m_store->unread_total() == 1 && !m_state.msg_pinned)
-        mark_all_read();
-    m_state.new_msg_pending = false;
-    set_absent_on(false);
+    if (!quiet) {
+        if (m_store->unread_total() == 1 && !m_state.msg_pinned)
+            mark_all_read();
+        m_state.new_msg_pending = false;
+        set_absent_on(false);
+    }
     Q_EMIT status_text(L(Text::ItIsSendingMessage));
     m_send = std::make_unique<SendJob>();
     SendJob& job = *m_send;
@@ -794,9 +816,11 @@ bool Messenger::send_message(const QStringList& recipients, const QString& compo
     job.compose = compose_text;
     job.attach_path = attach_path;
     job.allow_plain = allow_plain;
+    job.quiet = quiet;
     // The attachment line names the file as it will arrive.
     job.attach_name = attach_path.isEmpty() ? QString() : wire_file_name(QFileInfo(attach_path).fileName());
-    Q_EMIT send_started();
+    if (!quiet)
+        Q_EMIT send_started();
     if (recipients.isEmpty()) {
         Q_EMIT notice(L(Text::NoRecipientIsSelected));
         Q_EMIT status_text(L(Text::ConnectionStatus));
@@ -937,7 +961,16 @@ void Messenger::finish_send() {
             outcome.file_transfer =
                 start_file_transfer(job->attach_path, job->attach_name, job->reached_addresses, job->reached_codes);
     }
-    Q_EMIT send_finished(outcome);
+    if (job->quiet)
+        Q_EMIT quiet_send_finished(outcome);
+    else
+        Q_EMIT send_finished(outcome);
+}
+
+void Messenger::ping_user(const QString& identity) {
+    const int i = m_directory.find_identity(identity);
+    if (i >= 0 && identity != m_identity)
+        send_datagram(announce_datagram(m_identity), m_directory.addresses()[i]);
 }
 
 void Messenger::cancel_file_send() {

@@ -26,6 +26,8 @@ namespace cw {
 class MessageListener;
 class FileServer;
 class FileSender;
+class ParcelSender;
+class LaterDelivery;
 
 inline constexpr quint16 kPresencePort = 6711; // UDP listener, whatever the group
 inline constexpr quint16 kMessagePort = 6713;
@@ -172,9 +174,24 @@ public:
     // nothing, while a send runs, or when a file is given while a transfer runs.
     // allow_plain: a pinned recipient whose secure link does not answer gets this message in clear
     // (the user agreed for this one send); never for a changed key.
+    // quiet: not the compose box's send (a later part of several files, a message that waited):
+    // the modes and the unread count stay, and quiet_send_finished stands for send_started and
+    // send_finished, so the window keeps what is being typed.
     bool send_message(const QStringList& recipients, const QString& compose_text, const QString& attach_path = {},
-                      bool allow_plain = false);
-    bool sending() const { return m_send != nullptr; }
+                      bool allow_plain = false, bool quiet = false);
+    // True while a send runs or a run of sends holds the messenger (hold_sending).
+    bool sending() const { return m_send != nullptr || m_hold; }
+    // Keeps sending() true between the messages of one run, so no other send comes between them.
+    void hold_sending(bool on);
+    // Several files and folders in one go, and the messages that wait for absent users.
+    ParcelSender& parcels() { return *m_parcels; }
+    // The messages kept for absent recipients (later.json of the data folder).
+    LaterDelivery& later() { return *m_later; }
+    // Sets the one-line result box as a send does.
+    void show_result(const QString& text) { set_result(text); }
+    // Asks the user at its last known address whether it is there (an announcement); an answer
+    // comes as user_seen.
+    void ping_user(const QString& identity);
     bool file_transfer_running() const;
     // Gives up the file going out: its receiver keeps none of it, and recipients not served yet
     // get nothing. It ends as file_send_finished, naming them all as failed.
@@ -221,6 +238,11 @@ Q_SIGNALS:
     // never settles): whether another copy answered in time.
     void search_settled(bool answered);
     void send_started();
+    void quiet_send_finished(const cw::SendOutcome& outcome);
+    // A presence answer or announcement of identity arrived.
+    void user_seen(const QString& identity);
+    // sending() became false after a hold.
+    void hold_released();
     void send_progress(const QString& recipient);
     void send_finished(const cw::SendOutcome& outcome);
     void file_send_started(const QString& name, qint64 size);
@@ -334,6 +356,9 @@ private:
     QTimer* m_retry_writes = nullptr;
     bool m_started_once = false;
     std::unique_ptr<SendJob> m_send;
+    bool m_hold = false;
+    ParcelSender* m_parcels = nullptr;
+    LaterDelivery* m_later = nullptr;
     QString m_result_text;
     QString m_last_result_line;
     QString m_last_failed_names;

@@ -110,7 +110,35 @@ namespace cw {
       "The text code of messages and files (CP949) has no place for these characters; each becomes \"?\": %1\n\n"      \
       "Go on anyway? No goes back to the text.")                                                                       \
     X(TransferCancelled, "transfer.cancelled", "The file transfer was cancelled.")                                     \
-    X(TransferCancel, "transfer.cancel", "Cancel the file transfer")
+    X(TransferCancel, "transfer.cancel", "Cancel the file transfer")                                                   \
+    X(PartsCombined, "parts.combined", "%1 (%2 messages)")                                                             \
+    X(PartsNotSent, "parts.not_sent", "%1 more not sent")                                                              \
+    X(PackFailed, "parts.pack_failed", "The folder %1 could not be packed: %2")                                        \
+    X(Packing, "parts.packing", "Packing %1: %2%")                                                                     \
+    X(AttachFolder, "attach.folder", "Folder...")                                                                      \
+    X(AttachChooseFolder, "attach.choose_folder", "Choose the folder to send (it goes as one ZIP file)")               \
+    X(AttachSeveral, "attach.several", "%1 and %2 more")                                                               \
+    X(ExtractHere, "extract.here", "Extract here")                                                                     \
+    X(ExtractDone, "extract.done", "Extracted into %1: %2 files.")                                                     \
+    X(ExtractSkipped, "extract.skipped", "%1 entries were left out (links, devices, unsafe or repeated names).")       \
+    X(ExtractTooMany, "extract.too_many", "The archive holds more than %1 entries; nothing was extracted.")            \
+    X(ExtractTooLarge, "extract.too_large",                                                                            \
+      "The archive would unpack to more than %1 MiB (or fill the disk); nothing was extracted.")                       \
+    X(ExtractDamaged, "extract.damaged", "The archive is damaged or not a ZIP file: %1")                               \
+    X(ExtractNotZip, "extract.not_zip", "Only a received ZIP file can be extracted.")                                  \
+    X(ExtractRunning, "extract.running", "Extracting %1 ...")                                                          \
+    X(OpenFile, "file.open", "Open the file")                                                                          \
+    X(ShowInFolder, "file.show_in_folder", "Show in folder")                                                           \
+    X(LaterOffer, "later.offer", "%1 did not answer. Deliver the message when they come back?")                        \
+    X(LaterQueued, "later.queued", "The message waits for %1 and goes out when they come back.")                       \
+    X(LaterFull, "later.full",                                                                                         \
+      "The list of waiting messages is full (%1 messages or %2 KiB of text); this one was not kept.")                  \
+    X(LaterNotWritten, "later.not_written", "The list of waiting messages could not be saved: %1")                     \
+    X(LaterTitle, "later.title", "Messages waiting")                                                                   \
+    X(LaterSendNow, "later.send_now", "Send now")                                                                      \
+    X(LaterDrop, "later.drop", "Drop")                                                                                 \
+    X(LaterEmpty, "later.empty", "No message is waiting.")                                                             \
+    X(LaterMenu, "later.menu", "Messages waiting...")
 
 struct OwnTextDef {
     const char* key;
