@@ -5,6 +5,7 @@
 #include "app/tool_actions.h"
 #include "app/unix_signals.h"
 #include "messaging/firewall_help.h"
+#include "net/later_delivery.h"
 #include "settings/paths.h"
 #include "text/cp949.h"
 #include "text/printable.h"
@@ -106,10 +107,11 @@ struct ToolRequest {
 bool parse_tool(const QStringList& args, ToolRequest* out, QString* error) {
     const QString tool = args.value(0);
     QStringList to;
-    QString attach;
+    QStringList attach;
     QStringList text;
     bool allow_plain = false;
     bool lossy = false;
+    bool later = false;
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
         const auto value = [&](QString* dest) {
@@ -154,23 +156,32 @@ bool parse_tool(const QStringList& args, ToolRequest* out, QString* error) {
             allow_plain = true;
         } else if (tool == u"send" && a == u"--lossy") {
             lossy = true;
+        } else if (tool == u"send" && a == u"--later") {
+            later = true;
         } else if (tool == u"send" && a == u"--attach") {
-            // Taking the last of several would drop the others without a word.
-            if (!attach.isEmpty()) {
-                *error = u"a message carries one file: give --attach once, and send one message per file"_s;
+            // Each further file (or folder, sent as one ZIP file) goes in a message of its own.
+            if (!value(&v))
+                return false;
+            if (!QFileInfo(v).isFile() && !QFileInfo(v).isDir()) {
+                *error = u"cannot read the file "_s + escape_controls(v);
                 return false;
             }
-            if (!value(&attach))
-                return false;
-            if (QFileInfo(attach).isDir()) {
-                *error = u"%1 is a folder: a message carries one file, not a folder (pack it into one file)"_s.arg(
-                    escape_controls(attach));
-                return false;
-            }
+            attach.append(QFileInfo(v).absoluteFilePath());
         } else if (a.startsWith(u"--")) {
             *error = u"unknown option "_s + a;
             return false;
         } else if (tool == u"send") {
+            text.append(a);
+        } else if (tool == u"queue" && text.isEmpty() && (a == u"list" || a == u"send" || a == u"drop")) {
+            text.append(a);
+        } else if (tool == u"queue" && text.size() == 1 && text.first() != u"list") {
+            bool ok = false;
+            const qint64 id = a.toLongLong(&ok);
+            if (!ok || id <= 0) {
+                *error =
+                    u"queue %1 needs the number of a waiting message (see chimewick queue list)"_s.arg(text.first());
+                return false;
+            }
             text.append(a);
         } else {
             *error = u"unexpected argument "_s + a;
@@ -192,11 +203,16 @@ bool parse_tool(const QStringList& args, ToolRequest* out, QString* error) {
             }
             out->warning = said + u"; each is sent as \"?\""_s;
         }
-        out->request = QJsonObject{{u"cmd"_s, u"send"_s},
-                                   {u"to"_s, QJsonArray::fromStringList(to)},
-                                   {u"text"_s, text.join(u' ')},
-                                   {u"attach"_s, attach.isEmpty() ? QString() : QFileInfo(attach).absoluteFilePath()},
-                                   {u"allow_plain"_s, allow_plain}};
+        out->request = QJsonObject{{u"cmd"_s, u"send"_s},           {u"to"_s, QJsonArray::fromStringList(to)},
+                                   {u"text"_s, text.join(u' ')},    {u"attach"_s, QJsonArray::fromStringList(attach)},
+                                   {u"allow_plain"_s, allow_plain}, {u"later"_s, later}};
+    } else if (tool == u"queue") {
+        const QString what = text.value(0, u"list"_s);
+        if (what != u"list" && text.size() < 2) {
+            *error = u"queue %1 needs the number of a waiting message"_s.arg(what);
+            return false;
+        }
+        out->request = QJsonObject{{u"cmd"_s, u"queue"_s}, {u"what"_s, what}, {u"id"_s, text.value(1).toLongLong()}};
     } else if (tool == u"mode" || tool == u"show") {
         out->request.insert(u"cmd"_s, tool);
     } else {
@@ -228,6 +244,21 @@ int print_answer(const QJsonObject& answer, QTextStream& out, QTextStream& err) 
     }
     if (answer.contains(u"shown"_s))
         return 0;
+    if (answer.contains(u"dropped"_s))
+        return 0;
+    if (answer.contains(u"waiting"_s) && !answer.contains(u"result"_s)) {
+        // One waiting message a line: number, recipient, time queued (UTC), files, text.
+        for (const auto& v : answer.value(u"waiting"_s).toArray()) {
+            const QJsonArray e = v.toArray();
+            QStringList files;
+            for (const auto& f : e.at(4).toArray())
+                files.append(escape_controls(f.toString()));
+            print_line(out, e.at(0).toString() + u'\t' + escape_controls(e.at(1).toString()) + u'\t' +
+                                e.at(2).toString() + u'\t' + files.join(u',') + u'\t' +
+                                escape_controls(e.at(3).toString()));
+        }
+        return 0;
+    }
     if (answer.contains(u"modes"_s)) {
         const QJsonObject modes = answer.value(u"modes"_s).toObject();
         for (const QString& k : {u"absent"_s, u"forward"_s, u"no_popup"_s})
@@ -237,7 +268,12 @@ int print_answer(const QJsonObject& answer, QTextStream& out, QTextStream& err) 
     for (const auto& r : answer.value(u"reasons"_s).toArray())
         print_line(err, u"chimewick send: "_s + escape_controls(r.toString()));
     print_line(out, escape_controls(answer.value(u"result"_s).toString()));
-    return answer.value(u"reached"_s).toInt() > 0 ? 0 : 1;
+    const QJsonArray waiting = answer.value(u"waiting"_s).toArray();
+    for (const auto& w : waiting)
+        print_line(out, u"waiting for "_s + escape_controls(w.toString()));
+    if (answer.contains(u"later_error"_s))
+        print_line(err, u"chimewick send: "_s + answer.value(u"later_error"_s).toString());
+    return answer.value(u"reached"_s).toInt() > 0 || !waiting.isEmpty() ? 0 : 1;
 }
 
 // No copy runs on the data folder: a short-lived one does the work and leaves the network again.
@@ -262,6 +298,29 @@ void run_standalone(const Options& options, const ToolRequest& req, QTextStream&
         m->stop();
         QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::quit(); });
     };
+    if (req.request.value(u"cmd"_s).toString() == u"queue") {
+        const QString what = req.request.value(u"what"_s).toString();
+        const qint64 id = req.request.value(u"id"_s).toInteger();
+        m->later().reload();
+        const std::optional<LaterEntry> entry = m->later().queue().find(id);
+        if (what != u"send" || !entry) {
+            queue_action(*m, what, id, done);
+            return;
+        }
+        // The recipient is looked for first, as send does.
+        auto fired = std::make_shared<bool>(false);
+        auto go = [m, what, id, done, fired] {
+            if (!std::exchange(*fired, true))
+                queue_action(*m, what, id, done);
+        };
+        QObject::connect(m, &Messenger::directory_changed, m, [m, who = entry->recipient, go] {
+            if (m->directory().find_identity(who) >= 0)
+                go();
+        });
+        QTimer::singleShot(req.wait_ms < 0 ? 2000 : req.wait_ms, m, go);
+        m->search_network();
+        return;
+    }
     if (req.request.value(u"cmd"_s).toString() == u"who") {
         who_action(*m, req.request.value(u"wait_ms"_s).toInt(), !req.request.value(u"known"_s).toBool(), done);
         return;
@@ -278,11 +337,13 @@ void run_standalone(const Options& options, const ToolRequest& req, QTextStream&
         if (*fired)
             return;
         *fired = true;
-        QStringList to;
+        QStringList to, attach;
         for (const auto& v : req.request.value(u"to"_s).toArray())
             to.append(v.toString());
-        send_action(*m, to, req.request.value(u"text"_s).toString(), req.request.value(u"attach"_s).toString(), done,
-                    req.request.value(u"allow_plain"_s).toBool());
+        for (const auto& v : req.request.value(u"attach"_s).toArray())
+            attach.append(v.toString());
+        send_action(*m, to, req.request.value(u"text"_s).toString(), attach, done,
+                    req.request.value(u"allow_plain"_s).toBool(), req.request.value(u"later"_s).toBool());
     };
     QObject::connect(m, &Messenger::directory_changed, m, [m, wanted, go] {
         for (const QString& w : wanted)
@@ -304,7 +365,7 @@ void run_standalone(const Options& options, const ToolRequest& req, QTextStream&
 
 int run_net_tool(const Options& options, QTextStream& out, QTextStream& err) {
     const QString tool = options.tool_args.value(0);
-    if (tool != u"send" && tool != u"who" && tool != u"mode" && tool != u"show")
+    if (tool != u"send" && tool != u"who" && tool != u"mode" && tool != u"show" && tool != u"queue")
         return -1;
     ToolRequest req;
     QString error;
@@ -356,7 +417,8 @@ int run_net_tool(const Options& options, QTextStream& out, QTextStream& err) {
         }
         run_standalone(options, req, out, err, &status);
     });
-    const int timeout = tool == u"send" ? 24 * 3600 * 1000 : req.request.value(u"wait_ms"_s).toInt() + 10000;
+    const int timeout =
+        tool == u"send" || tool == u"queue" ? 24 * 3600 * 1000 : req.request.value(u"wait_ms"_s).toInt() + 10000;
     client->ask(channel, req.request, timeout);
     QCoreApplication::exec();
     return status;

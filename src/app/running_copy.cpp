@@ -1,6 +1,7 @@
 #include "app/running_copy.h"
 
 #include "app/tool_actions.h"
+#include "net/later_delivery.h"
 #include "settings/config_files.h"
 
 #include <QCoreApplication>
@@ -75,6 +76,8 @@ void RunningCopy::start_now() {
     m_state = read_startup_state(QDir::currentPath());
     m_messenger = std::make_unique<Messenger>(QDir::currentPath());
     configure_messenger(*m_messenger, m_state, m_options.bind);
+    // What waited for absent users goes out from the copy that runs, never from a tool's.
+    m_messenger->later().start();
     m_history = std::make_unique<HistoryIndexer>(QDir::currentPath());
     connect(m_messenger.get(), &Messenger::logged, m_history.get(), &HistoryIndexer::logged);
     m_channel = new InstanceServer(this);
@@ -110,11 +113,15 @@ void RunningCopy::serve(const QJsonObject& request, const InstanceServer::Respon
     if (cmd == u"who") {
         who_action(*m_messenger, request.value(u"wait_ms"_s).toInt(1000), !request.value(u"known"_s).toBool(), respond);
     } else if (cmd == u"send") {
-        QStringList to;
+        QStringList to, attach;
         for (const auto& v : request.value(u"to"_s).toArray())
             to.append(v.toString());
-        send_action(*m_messenger, to, request.value(u"text"_s).toString(), request.value(u"attach"_s).toString(),
-                    respond, request.value(u"allow_plain"_s).toBool());
+        for (const auto& v : request.value(u"attach"_s).toArray())
+            attach.append(v.toString());
+        send_action(*m_messenger, to, request.value(u"text"_s).toString(), attach, respond,
+                    request.value(u"allow_plain"_s).toBool(), request.value(u"later"_s).toBool());
+    } else if (cmd == u"queue") {
+        queue_action(*m_messenger, request.value(u"what"_s).toString(), request.value(u"id"_s).toInteger(), respond);
     } else if (cmd == u"show") {
         if (m_show_window)
             respond(m_show_window());

@@ -1,5 +1,8 @@
 #include "app/tool_actions.h"
 
+#include "net/later_delivery.h"
+#include "net/parcel_sender.h"
+
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonArray>
@@ -36,15 +39,15 @@ void who_action(Messenger& m, int wait_ms, bool search, std::function<void(const
 
 namespace {
 
-void send_when_free(Messenger& m, const QStringList& to, const QString& text, const QString& attach, bool allow_plain,
-                    std::function<void(const QJsonObject&)> done, int tries) {
+void send_when_free(Messenger& m, const QStringList& to, const QString& text, const QStringList& attach,
+                    bool allow_plain, bool later, std::function<void(const QJsonObject&)> done, int tries) {
     if (m.sending() || (!attach.isEmpty() && m.file_transfer_running())) {
         if (tries <= 0) {
             done(QJsonObject{{u"error"_s, u"the running copy is busy sending"_s}});
             return;
         }
-        QTimer::singleShot(50, &m, [&m, to, text, attach, allow_plain, done, tries] {
-            send_when_free(m, to, text, attach, allow_plain, done, tries - 1);
+        QTimer::singleShot(50, &m, [&m, to, text, attach, allow_plain, later, done, tries] {
+            send_when_free(m, to, text, attach, allow_plain, later, done, tries - 1);
         });
         return;
     }
@@ -66,43 +69,89 @@ void send_when_free(Messenger& m, const QStringList& to, const QString& text, co
         }
     }
     m.set_ip_names(IpNameBook(lines));
-    auto finish = [&m, saved, done](int reached, const QStringList& reasons) {
+    QStringList absolute;
+    for (const QString& a : attach)
+        absolute.append(QFileInfo(a).absoluteFilePath());
+    // Connected once the run started: the answer of a run refused would come from another one.
+    if (!m.parcels().send(recipients, text, absolute, allow_plain)) {
         m.set_ip_names(saved);
-        QJsonObject answer{{u"result"_s, m.result_text()}, {u"reached"_s, reached}};
-        if (!reasons.isEmpty())
-            answer.insert(u"reasons"_s, QJsonArray::fromStringList(reasons));
-        done(answer);
-    };
+        done(QJsonObject{{u"error"_s, u"the running copy is busy sending"_s}});
+        return;
+    }
     QObject::connect(
-        &m, &Messenger::send_finished, &m,
-        [&m, finish](const SendOutcome& outcome) {
-            const int reached = int(outcome.reached_names.size());
-            const QStringList reasons = outcome.reasons;
-            if (!outcome.file_transfer) {
-                finish(reached, reasons);
+        &m.parcels(), &ParcelSender::finished, &m,
+        [&m, saved, done, later](const ParcelOutcome& outcome) {
+            m.set_ip_names(saved);
+            if (!outcome.error.isEmpty() && outcome.reached_names.isEmpty() && outcome.failed_names.isEmpty()) {
+                done(QJsonObject{{u"error"_s, outcome.error}});
                 return;
             }
-            QObject::connect(
-                &m, &Messenger::file_send_finished, &m, [finish, reached, reasons] { finish(reached, reasons); },
-                Qt::SingleShotConnection);
+            QJsonObject answer{{u"result"_s, m.result_text()}, {u"reached"_s, int(outcome.reached_names.size())}};
+            if (!outcome.reasons.isEmpty())
+                answer.insert(u"reasons"_s, QJsonArray::fromStringList(outcome.reasons));
+            if (later) {
+                // Only a user who announces itself can be waited for; internet recipients never do.
+                QStringList waiting;
+                for (const QString& f : outcome.failed_names)
+                    if (!f.startsWith(u'@'))
+                        waiting.append(f);
+                const QString error = m.later().add(waiting, outcome.text, outcome.attachments, outcome.allow_plain);
+                if (!error.isEmpty())
+                    answer.insert(u"later_error"_s, error);
+                else
+                    answer.insert(u"waiting"_s, QJsonArray::fromStringList(waiting));
+            }
+            done(answer);
         },
         Qt::SingleShotConnection);
-    m.send_message(recipients, text, attach.isEmpty() ? QString() : QFileInfo(attach).absoluteFilePath(), allow_plain);
 }
 
 } // namespace
 
-void send_action(Messenger& m, const QStringList& to, const QString& text, const QString& attach,
-                 std::function<void(const QJsonObject&)> done, bool allow_plain) {
-    if (!attach.isEmpty() && QFileInfo(attach).isDir()) {
-        done(QJsonObject{{u"error"_s, attach + u" is a folder: a message carries one file, not a folder"_s}});
+void send_action(Messenger& m, const QStringList& to, const QString& text, const QStringList& attach,
+                 std::function<void(const QJsonObject&)> done, bool allow_plain, bool later) {
+    for (const QString& a : attach) {
+        if (!QFileInfo(a).isFile() && !QFileInfo(a).isDir()) {
+            done(QJsonObject{{u"error"_s, u"cannot read the file "_s + a}});
+            return;
+        }
+    }
+    send_when_free(m, to, text, attach, allow_plain, later, std::move(done), 1200);
+}
+
+void queue_action(Messenger& m, const QString& what, qint64 id, std::function<void(const QJsonObject&)> done) {
+    LaterDelivery& later = m.later();
+    if (!later.started())
+        later.reload();
+    if (what == u"drop") {
+        QString error;
+        if (!later.drop(id, &error))
+            done(QJsonObject{{u"error"_s, error}});
+        else
+            done(QJsonObject{{u"dropped"_s, id}});
         return;
     }
-    if (!attach.isEmpty() && !QFileInfo(attach).isFile()) {
-        done(QJsonObject{{u"error"_s, u"cannot read the file "_s + attach}});
+    if (what == u"send") {
+        if (!later.queue().find(id)) {
+            done(QJsonObject{{u"error"_s, u"no waiting message %1"_s.arg(id)}});
+            return;
+        }
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(&later, &LaterDelivery::attempted, &m,
+                                       [connection, id, done](qint64 which, bool reached, const QString& line) {
+                                           if (which != id)
+                                               return;
+                                           QObject::disconnect(*connection);
+                                           done(QJsonObject{{u"result"_s, line}, {u"reached"_s, reached ? 1 : 0}});
+                                       });
+        later.send_now(id);
         return;
     }
-    send_when_free(m, to, text, attach, allow_plain, std::move(done), 1200);
+    QJsonArray list;
+    for (const LaterEntry& e : later.queue().entries())
+        list.append(QJsonArray{QString::number(e.id), e.recipient, e.queued.toUTC().toString(Qt::ISODate), e.text,
+                               QJsonArray::fromStringList(e.attachments)});
+    done(QJsonObject{{u"waiting"_s, list}});
 }
 
 } // namespace cw
