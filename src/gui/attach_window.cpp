@@ -51,7 +51,10 @@ TForm10::TForm10(const QString& data_dir, QWidget* owner) : QDialog(owner) {
     resize(340, 170);
     dress();
 
-    choose_file = [this] { return QFileDialog::getOpenFileName(this, L(Text::AttachChoose), QDir::homePath()); };
+    choose_files = [this] { return QFileDialog::getOpenFileNames(this, L(Text::AttachChoose), QDir::homePath()); };
+    choose_send_folder = [this] {
+        return QFileDialog::getExistingDirectory(this, L(Text::AttachChooseFolder), QDir::homePath());
+    };
     choose_folder = [this] {
         return QFileDialog::getExistingDirectory(this, L(Text::SelectDownloadFolderForAttached), QDir::homePath());
     };
@@ -72,9 +75,12 @@ void TForm10::build_pages() {
     SpeedButton2 = new QToolButton(TabSheet1);
     SpeedButton2->setObjectName(u"SpeedButton2"_s);
     SpeedButton2->setText(u"X"_s);
+    SpeedButton3 = new QToolButton(TabSheet1);
+    SpeedButton3->setObjectName(u"SpeedButton3"_s);
     auto* file_row = new QHBoxLayout;
     file_row->addWidget(Edit1, 1);
     file_row->addWidget(SpeedButton1);
+    file_row->addWidget(SpeedButton3);
     file_row->addWidget(SpeedButton2);
     auto* page1 = new QVBoxLayout(TabSheet1);
     page1->addWidget(Label1);
@@ -98,14 +104,21 @@ void TForm10::build_pages() {
 
 void TForm10::connect_controls() {
     connect(SpeedButton1, &QToolButton::clicked, this, [this] {
-        QString path;
+        QStringList paths;
         {
             DialogScope scope;
-            path = choose_file();
+            paths = choose_files();
         }
-        if (path.isEmpty())
-            return;
-        if (!set_attachment(path))
+        if (!paths.isEmpty() && !add_attachments(paths).isEmpty())
+            Dialogs::inform(this, L(Text::TheSelectedFileCanNot));
+    });
+    connect(SpeedButton3, &QToolButton::clicked, this, [this] {
+        QString folder;
+        {
+            DialogScope scope;
+            folder = choose_send_folder();
+        }
+        if (!folder.isEmpty() && !add_attachments({folder}).isEmpty())
             Dialogs::inform(this, L(Text::TheSelectedFileCanNot));
     });
     connect(SpeedButton2, &QToolButton::clicked, this, &TForm10::clear_attachment);
@@ -150,24 +163,50 @@ void TForm10::dress() {
     Label1->setText(text(Text::AttachAttachmentFile, u"첨부파일"_s));
     BitBtn4->setText(text(Text::AttachChangeDownFolder, u"Down DIR 변경"_s));
     BitBtn1->setText(text(Text::AttachOpenDownFolder, u"Down로가기"_s));
+    SpeedButton3->setText(L(Text::AttachFolder));
+    SpeedButton3->setToolTip(L(Text::AttachChooseFolder).toHtmlEscaped());
 }
 
 bool TForm10::set_attachment(const QString& path) {
-    if (!can_read_file(path)) {
-        clear_attachment();
-        return false;
+    clear_attachment();
+    return add_attachments({path}).isEmpty();
+}
+
+QStringList TForm10::add_attachments(const QStringList& paths) {
+    QStringList refused;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        const bool folder = info.isDir() && info.isReadable() && info.isExecutable();
+        if (!folder && !can_read_file(path)) {
+            refused.append(path);
+            continue;
+        }
+        if (!files.contains(info.absoluteFilePath()))
+            files.append(info.absoluteFilePath());
     }
-    const QFileInfo info(path);
-    filedir = info.absoluteFilePath();
-    Edit1->setText(info.fileName());
-    Edit1->setToolTip(filedir.toHtmlEscaped());
-    return true;
+    show_files();
+    return refused;
+}
+
+void TForm10::show_files() {
+    filedir = files.value(0);
+    if (files.isEmpty()) {
+        Edit1->clear();
+        Edit1->setToolTip(QString());
+        return;
+    }
+    const auto shown = [](const QString& path) {
+        const QFileInfo info(path);
+        return info.isDir() ? info.fileName() + u'/' : info.fileName();
+    };
+    Edit1->setText(files.size() == 1 ? shown(files.first())
+                                     : L(Text::AttachSeveral).arg(shown(files.first())).arg(files.size() - 1));
+    Edit1->setToolTip(files.join(u'\n').toHtmlEscaped());
 }
 
 void TForm10::clear_attachment() {
-    Edit1->clear();
-    Edit1->setToolTip(QString());
-    filedir.clear();
+    files.clear();
+    show_files();
 }
 
 QString TForm10::attach_name() const {

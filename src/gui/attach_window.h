@@ -11,7 +11,7 @@ class QToolButton;
 
 namespace cw {
 
-// Picks the file that goes with the next message and sets the download folder.
+// Picks the files and folders that go with the next message and sets the download folder.
 class TForm10 : public QDialog {
     Q_OBJECT
 
@@ -21,24 +21,28 @@ public:
     void dress();
 
     // The attachment of the next message: the name box shows the file name, its hint the path.
-    // False (and no attachment) when the file cannot be read.
+    // False (and no attachment) when the file cannot be read. A folder goes as one ZIP file.
     bool set_attachment(const QString& path);
+    // Adds files and folders after those attached; returns the ones that cannot be read.
+    QStringList add_attachments(const QStringList& paths);
     void clear_attachment();
     QString attach_name() const; // the name box
-    QString filedir;             // full path of the attachment
+    QString filedir;             // full path of the first attachment
+    QStringList files;           // full paths of all, in the order they go
     QString appdir;              // the program's folder with a trailing "/"
     QString down_dir;            // in force; shown on each showing, changed by OK
 
     // The choosers; tests replace them. Empty: nothing chosen.
-    std::function<QString()> choose_file;
-    std::function<QString()> choose_folder;
+    std::function<QStringList()> choose_files;
+    std::function<QString()> choose_folder;      // the download folder
+    std::function<QString()> choose_send_folder; // a folder to send
 
     QTabWidget* PageControl1;
     QWidget *TabSheet1, *TabSheet2;
     QLabel* Label1;
     QLineEdit *Edit1, *Edit2;
-    QToolButton *SpeedButton1, *SpeedButton2;           // pick, clear
-    QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4; // open down folder, OK, cancel, change down folder
+    QToolButton *SpeedButton1, *SpeedButton2, *SpeedButton3; // pick files, clear, pick a folder
+    QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4;      // open down folder, OK, cancel, change down folder
 
 Q_SIGNALS:
     void downDirChanged(const QString& down_dir);
@@ -49,6 +53,7 @@ protected:
 private:
     void build_pages();
     void connect_controls();
+    void show_files();
 };
 
 } // namespace cw

@@ -78,6 +78,7 @@ void HistoryLink::update_tray_tip() {
 HistoryWindow* HistoryLink::open_window() {
     if (!m_window) {
         m_window = new HistoryWindow(m_form.data_dir, m_unread);
+        m_window->set_download_folder([this] { return m_form.state().down_dir; });
         if (m_indexer)
             m_window->follow(m_indexer);
     }

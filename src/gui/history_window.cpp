@@ -1,16 +1,19 @@
 #include "gui/history_window.h"
 
 #include "background.h"
+#include "gui/received_file_actions.h"
 #include "history/history_indexer.h"
 #include "messaging/message_store.h"
 #include "settings/language_table.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -312,6 +315,32 @@ void HistoryWindow::search(const QString& text) {
     m_reloading = false;
     // Searching within the conversation on show would hide the others' matches: it is everything.
     set_query({{}, text, {}});
+}
+
+void HistoryWindow::set_download_folder(std::function<QString()> down_dir) {
+    m_down_dir = std::move(down_dir);
+    if (m_files)
+        return;
+    m_files = new ReceivedFileActions(this, [this] { return received_file(); });
+    MessageView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(MessageView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        std::unique_ptr<QMenu> menu(MessageView->createStandardContextMenu());
+        m_files->add_to(menu.get());
+        menu->exec(MessageView->mapToGlobal(at));
+    });
+}
+
+QString HistoryWindow::received_file() const {
+    const QModelIndex index = MessageList->currentIndex();
+    if (!m_down_dir || !index.isValid())
+        return {};
+    const HistoryItem item = m_model->item(index.row());
+    // A sent file lies wherever the sender had it; a received one in the download folder, by a
+    // plain name (one with a path in it is not ours to open).
+    const QString name = item.attachment;
+    if (item.sent || name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name == u".." || name == u".")
+        return {};
+    return QDir(m_down_dir()).filePath(name);
 }
 
 void HistoryWindow::show_item(const QModelIndex& index) {

@@ -19,6 +19,7 @@ namespace cw {
 
 class HistoryIndexer;
 class MessageStore;
+class ReceivedFileActions;
 
 // The entries of one query, read from the index a page at a time as the list scrolls.
 class HistoryModel : public QAbstractListModel {
@@ -65,6 +66,12 @@ public:
     QString person() const { return m_model->query().with; }
     // Whether pieces of one or two characters are found without first reading all the text.
     bool short_search_ready() const;
+    // Lets the message view's menu open, show and extract the received file of the message on
+    // show, found in the download folder down_dir() gives.
+    void set_download_folder(std::function<QString()> down_dir);
+    // The received file of the message on show in the download folder, or empty.
+    QString received_file() const;
+    ReceivedFileActions* file_actions() const { return m_files; }
 
     QLineEdit* SearchEdit;
     QListWidget* PersonList;
@@ -94,6 +101,8 @@ private:
     QString m_data_dir;
     int m_scan_wanted = 0; // which showing a copy of the text made off the GUI thread is for
     bool m_scan_loading = false;
+    std::function<QString()> m_down_dir;
+    ReceivedFileActions* m_files = nullptr;
 };
 
 } // namespace cw

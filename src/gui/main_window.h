@@ -169,7 +169,8 @@ public:
     void Timer1Timer();
     // The today window is on screen (start-up and the tray leave it alone then).
     bool today_window_open() const { return !Form14.isNull(); }
-    QString attachment_path() const; // the attached file, empty when none
+    QString attachment_path() const;      // the (first) attached file, empty when none
+    QStringList attachment_paths() const; // all attached files and folders, in order
     // False: an arrival announces itself without the pop-up (the arrival notice mode's say).
     void set_arrival_pops_up(bool on) { m_arrival_pops_up = on; }
 
@@ -211,6 +212,7 @@ public:
     void insert_my_message(int k); // Ctrl+k, counted from 1
     void attach_file();
     void take_dropped_file(const QString& path);
+    void take_dropped_files(const QStringList& paths);
     void show_attachment_state();
     void cancel_attachment();
     void print_box(Memo* box);

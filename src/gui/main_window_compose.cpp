@@ -57,13 +57,14 @@ QString plain_hint(const QString& text) {
     return u"<qt>"_s + html + u"</qt>"_s;
 }
 
-QString first_local_file(const QMimeData* data) {
+QStringList local_files(const QMimeData* data) {
+    QStringList files;
     if (!data || !data->hasUrls())
-        return {};
+        return files;
     for (const QUrl& url : data->urls())
         if (url.isLocalFile())
-            return url.toLocalFile();
-    return {};
+            files.append(url.toLocalFile());
+    return files;
 }
 
 // Files dropped anywhere on the main window.
@@ -75,16 +76,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
             auto* e = static_cast<QDropEvent*>(event);
-            if (!first_local_file(e->mimeData()).isEmpty()) {
+            if (!local_files(e->mimeData()).isEmpty()) {
                 e->acceptProposedAction();
                 return true;
             }
         } else if (event->type() == QEvent::Drop) {
             auto* e = static_cast<QDropEvent*>(event);
-            const QString path = first_local_file(e->mimeData());
-            if (!path.isEmpty()) {
+            const QStringList paths = local_files(e->mimeData());
+            if (!paths.isEmpty()) {
                 e->acceptProposedAction();
-                m_form->take_dropped_file(path);
+                m_form->take_dropped_files(paths);
                 return true;
             }
         }
@@ -251,6 +252,10 @@ QString TForm1::attachment_path() const {
     return !Form10 || Form10->attach_name().isEmpty() ? QString() : Form10->filedir;
 }
 
+QStringList TForm1::attachment_paths() const {
+    return !Form10 || Form10->attach_name().isEmpty() ? QStringList() : Form10->files;
+}
+
 void TForm1::attach_compose(Messenger* m) {
     ensure_compose_windows();
     m->set_ip_names(Form3->book());
@@ -414,12 +419,17 @@ void TForm1::attach_file() {
 }
 
 void TForm1::take_dropped_file(const QString& path) {
+    take_dropped_files({path});
+}
+
+// Dropped files and folders join those attached already; each goes in a message of its own.
+void TForm1::take_dropped_files(const QStringList& paths) {
     if (!BitBtn23->isEnabled()) {
         show_message(L(Text::FileIsSending_0_76));
         return;
     }
     ensure_compose_windows();
-    if (!Form10->set_attachment(path))
+    if (!Form10->add_attachments(paths).isEmpty())
         show_message(L(Text::TheSelectedFileCanNot));
     show_attachment_state();
 }

@@ -8,11 +8,13 @@
 
 #include "gui/icon_window.h"
 #include "gui/lossy_text.h"
+#include "gui/parcel_view.h"
 #include "gui/status_panel.h"
 #include "gui/user_panel.h"
 #include "messaging/firewall_help.h"
 #include "messaging/message_text.h"
 #include "net/messenger.h"
+#include "net/parcel_sender.h"
 #include "platform/dialogs.h"
 #include "platform/sound.h"
 #include "settings/language_table.h"
@@ -117,6 +119,10 @@ void TForm1::connect_messenger_activity(Messenger* m) {
         update_send_enabled();
     });
     connect(m, &Messenger::send_finished, this, &TForm1::on_send_finished);
+    // Several files or a folder: the send button waits for the last message of the run.
+    connect(m, &Messenger::hold_released, this, &TForm1::update_send_enabled);
+    connect(&m->parcels(), &ParcelSender::started, this, &TForm1::update_send_enabled);
+    new ParcelView(this, m);
     connect(m, &Messenger::listen_failed, this, [this](int port, const QString& reason) {
         // Told once the window is up; the rest of the program works without that port.
         QTimer::singleShot(0, this, [this, port, reason] {
@@ -189,16 +195,17 @@ void TForm1::send_action() {
     QStringList recipients;
     for (int i = 0; i < ListBox2->count(); ++i)
         recipients << ListBox2->item(i)->text();
-    const QString attachment = attachment_path();
+    const QStringList attachments = attachment_paths();
     // Ctrl+S in an empty box is more often a slip than a message; a file alone needs no text.
-    if (!recipients.isEmpty() && attachment.isEmpty() && Memo2->toPlainText().trimmed().isEmpty() &&
+    if (!recipients.isEmpty() && attachments.isEmpty() && Memo2->toPlainText().trimmed().isEmpty() &&
         !Dialogs::ask_yes_no(this, L(Text::SendEmpty)))
         return;
     const QString text = Memo2->toPlainText();
     if (!recipients.isEmpty() && !accept_lossy(this, text))
         return;
-    m_sending_attachment = attachment;
-    if (!m_messenger->send_message(recipients, cp949_kept(text), attachment) && !attachment.isEmpty() &&
+    // Offered again in clear if a pinned peer's secure link does not answer: one plain file only.
+    m_sending_attachment = attachments.size() == 1 && QFileInfo(attachments[0]).isFile() ? attachments[0] : QString();
+    if (!m_messenger->parcels().send(recipients, cp949_kept(text), attachments) && !attachments.isEmpty() &&
         m_messenger->file_transfer_running())
         show_message(L(Text::FileIsSending_0_76));
 }

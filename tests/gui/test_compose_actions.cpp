@@ -380,7 +380,7 @@ private Q_SLOTS:
         QTemporaryDir src;
         cwtest::put(src.filePath(u"a.txt"_s), "a");
         m_form->ensure_compose_windows();
-        m_form->Form10->choose_file = [&] { return src.filePath(u"a.txt"_s); };
+        m_form->Form10->choose_files = [&] { return QStringList{src.filePath(u"a.txt"_s)}; };
         QTimer::singleShot(0, m_form.get(), [this] {
             QVERIFY(cw::Dialogs::dialog_open());
             QCOMPARE(m_form->Form10->Edit2->text(), m_me->down_dir());

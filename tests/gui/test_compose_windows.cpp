@@ -96,19 +96,29 @@ private Q_SLOTS:
         const QString file = m_dir->filePath(u"보고서 1.txt"_s);
         QVERIFY(cw::write_lines(file, {u"x"_s}));
         QString next = file;
-        w.choose_file = [&] { return next; };
+        w.choose_files = [&] { return QStringList{next}; };
         w.SpeedButton1->click();
         QCOMPARE(w.attach_name(), u"보고서 1.txt"_s);
         QCOMPARE(w.filedir, QFileInfo(file).absoluteFilePath());
         QVERIFY(w.Edit1->toolTip().contains(u"보고서 1.txt"_s));
 
-        // A file that cannot be read: the notice, and no attachment.
+        // A file that cannot be read: the notice, and what was attached stays.
         next = m_dir->filePath(u"missing.bin"_s);
         w.SpeedButton1->click();
         QCOMPARE(cw::Dialogs::take_shown(), QStringList({u"The selected file can not be sent"_s}));
-        QCOMPARE(w.attach_name(), QString());
-        // A folder is no file to send.
-        QVERIFY(!w.set_attachment(m_dir->path()));
+        QCOMPARE(w.files, QStringList{QFileInfo(file).absoluteFilePath()});
+        // Several files and a folder (which goes as one ZIP file) after it; a second pick adds.
+        const QString other = m_dir->filePath(u"b.txt"_s);
+        QVERIFY(cw::write_lines(other, {u"y"_s}));
+        w.choose_send_folder = [&] { return m_dir->path(); };
+        w.SpeedButton3->click();
+        w.add_attachments({other, file});
+        QCOMPARE(w.files, (QStringList{QFileInfo(file).absoluteFilePath(), QDir(m_dir->path()).absolutePath(),
+                                       QFileInfo(other).absoluteFilePath()}));
+        QCOMPARE(w.attach_name(), u"보고서 1.txt and 2 more"_s);
+        QCOMPARE(w.filedir, QFileInfo(file).absoluteFilePath());
+        w.SpeedButton2->click();
+        QVERIFY(w.files.isEmpty());
 
         QVERIFY(w.set_attachment(file));
         w.SpeedButton2->click();

@@ -51,7 +51,7 @@ bool has_hangul(const QString& s) {
 }
 
 // The title of the file dialog `open` shows, which is then cancelled.
-QString file_dialog_title(const std::function<QString()>& open) {
+template <typename Open> QString file_dialog_title(const Open& open) {
     QString title;
     QTimer::singleShot(0, [&title] {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -109,7 +109,7 @@ private Q_SLOTS:
                 QVERIFY2(!text.startsWith(u"All "_s), qPrintable(w->objectName() + u": "_s + text));
             }
         }
-        QVERIFY(has_hangul(file_dialog_title(attach.choose_file)));
+        QVERIFY(has_hangul(file_dialog_title(attach.choose_files)));
     }
 
     void korean_message_boxes_answer_in_korean() {
@@ -128,7 +128,7 @@ private Q_SLOTS:
         cw::TForm10 attach(m_dir.path());
         for (const QString& text : shown_texts(&attach))
             QVERIFY2(!has_hangul(text), qPrintable(text));
-        const QString title = file_dialog_title(attach.choose_file);
+        const QString title = file_dialog_title(attach.choose_files);
         QVERIFY(!title.isEmpty());
         QVERIFY2(!has_hangul(title), qPrintable(title));
     }
