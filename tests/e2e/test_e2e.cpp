@@ -187,31 +187,74 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(attach));
     }
 
-    // A message carries one file: a second --attach or a folder is refused before anything is
-    // sent, saying why, instead of dropping a file without a word.
-    void send_refuses_a_second_file_and_a_folder_data() {
-        QTest::addColumn<QStringList>("attach"); // relative to a scratch folder
-        QTest::addColumn<QString>("said");
-        QTest::newRow("two files") << QStringList{u"a.txt"_s, u"b.txt"_s} << u"one file"_s;
-        QTest::newRow("the same file twice") << QStringList{u"a.txt"_s, u"a.txt"_s} << u"one file"_s;
-        QTest::newRow("a folder") << QStringList{u"folder"_s} << u"is a folder"_s;
-    }
-    void send_refuses_a_second_file_and_a_folder() {
-        QFETCH(QStringList, attach);
-        QFETCH(QString, said);
-        Copy a(u"127.0.184.2"_s, u"Kim"_s);
+    // Several --attach: the text with the first file, then "(n/N) name" with each further one (a
+    // folder as NAME.zip), in order, one result line; a file that cannot be read stops it all first.
+    void send_several_files_and_a_folder() {
+        Copy a(u"127.0.184.2"_s, u"Kim"_s), b(u"127.0.184.3"_s, u"Lee"_s);
+        start_all({&a, &b});
         QTemporaryDir src;
-        put(src.filePath(u"a.txt"_s), "a");
-        put(src.filePath(u"b.txt"_s), "b");
-        QVERIFY(QDir(src.path()).mkdir(u"folder"_s));
-        QStringList args{u"send"_s, u"--wait-ms"_s, u"300"_s, u"--to"_s, u"Lee"_s};
-        for (const QString& f : attach)
-            args << u"--attach"_s << src.filePath(f);
-        const ToolRun run = tool(a, args << u"files"_s);
-        QCOMPARE(run.status, 2);
-        QVERIFY2(run.err.contains(said), qPrintable(run.err));
-        QCOMPARE(run.out, QString());
-        QVERIFY(!QFile::exists(a.dir.filePath(u"send.txt"_s))); // no copy started, nothing recorded
+        put(src.filePath(u"a.txt"_s), "first");
+        put(src.filePath(u"자료/표.csv"_s), "1,2");
+        put(src.filePath(u"c.bin"_s), QByteArray(300000, 'c'));
+        const ToolRun missing = tool(a, {u"send"_s, u"--to"_s, u"Lee"_s, u"--attach"_s, src.filePath(u"a.txt"_s),
+                                         u"--attach"_s, src.filePath(u"none"_s), u"x"_s});
+        QCOMPARE(missing.status, 2);
+        QVERIFY2(missing.err.contains(u"cannot read the file"_s), qPrintable(missing.err));
+        const ToolRun run =
+            tool(a, {u"send"_s, u"--wait-ms"_s, u"3000"_s, u"--to"_s, u"Lee"_s, u"--attach"_s, src.filePath(u"a.txt"_s),
+                     u"--attach"_s, src.filePath(u"자료"_s), u"--attach"_s, src.filePath(u"c.bin"_s), u"three"_s});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, u"[MSG]SUCCESS [FILE]SUCCESS (3 messages)\n"_s);
+        QTRY_COMPARE(b.lines("FILE").size(), 3);
+        const QList<QByteArray> msgs = b.lines("MSG");
+        QCOMPARE(msgs.size(), 3);
+        QVERIFY(msgs[0].endsWith(": [Attachment]a.txt | three"));
+        QVERIFY(msgs[1].endsWith(u": [Attachment]자료.zip | (2/3) 자료.zip"_s.toUtf8()));
+        QVERIFY(msgs[2].endsWith(": [Attachment]c.bin | (3/3) c.bin"));
+        QVERIFY(b.lines("FILE")[1].contains(u"자료.zip saved"_s.toUtf8()));
+        QCOMPARE(bytes_of(b.dir.filePath(u"down/a.txt"_s)), QByteArray("first"));
+        QCOMPARE(bytes_of(b.dir.filePath(u"down/c.bin"_s)), QByteArray(300000, 'c'));
+        QVERIFY(bytes_of(b.dir.filePath(u"down/자료.zip"_s)).startsWith("PK\x03\x04"));
+    }
+
+    // A message to a copy that is not running waits in the sender's data folder, survives the
+    // sender's restart, and reaches the recipient once it starts: once.
+    void message_waits_for_an_absent_copy() {
+        Copy a(u"127.0.185.2"_s, u"Kim"_s), b(u"127.0.185.3"_s, u"Lee"_s);
+        start_all({&a});
+        QTemporaryDir src;
+        put(src.filePath(u"memo.txt"_s), "kept for later");
+        const ToolRun send = tool(a, {u"send"_s, u"--later"_s, u"--wait-ms"_s, u"300"_s, u"--to"_s, u"Lee"_s,
+                                      u"--attach"_s, src.filePath(u"memo.txt"_s), u"see you"_s});
+        QCOMPARE(send.status, 0);
+        QVERIFY2(send.out.endsWith(u"waiting for Lee\n"_s), qPrintable(send.out));
+        QVERIFY(tool(a, {u"send"_s, u"--later"_s, u"--to"_s, u"Nobody"_s, u"never"_s}).out.contains(u"waiting"_s));
+        const QStringList listed = tool(a, {u"queue"_s}).out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(listed.size(), 2);
+        QVERIFY(listed[0].startsWith(u"1\tLee\t"_s) && listed[0].endsWith(u"memo.txt\tsee you"_s));
+        QCOMPARE(tool(a, {u"queue"_s, u"drop"_s, u"2"_s}).status, 0);
+        QCOMPARE(tool(a, {u"queue"_s, u"drop"_s, u"2"_s}).status, 1);
+
+        // The sender restarts: the list was on disk, owner-only.
+        a.process.terminate();
+        QVERIFY(a.process.waitForFinished(10000));
+        QCOMPARE(QFile::permissions(a.dir.filePath(u"later.json"_s)) & 0x0077, QFile::Permissions());
+        a.out.clear();
+        start_all({&a});
+        QCOMPARE(tool(a, {u"queue"_s, u"list"_s}).out.count(u'\n'), 1);
+
+        // The recipient starts and announces itself: the message and its file come, once.
+        start_all({&b});
+        QTRY_COMPARE_WITH_TIMEOUT(b.lines("FILE").size(), 1, 15000);
+        QCOMPARE(b.lines("MSG").size(), 1);
+        QVERIFY(b.lines("MSG")[0].endsWith(": [Attachment]memo.txt | see you"));
+        QCOMPARE(bytes_of(b.dir.filePath(u"down/memo.txt"_s)), QByteArray("kept for later"));
+        QTRY_COMPARE(tool(a, {u"queue"_s}).out, QString());
+        // Seen again (a search of its own), nothing goes twice.
+        QCOMPARE(tool(b, {u"who"_s, u"--wait-ms"_s, u"1500"_s}).status, 0);
+        QCOMPARE(b.lines("MSG").size(), 1);
+        // Logged as a normal send.
+        QVERIFY(bytes_of(a.dir.filePath(u"send.txt"_s)).contains("Lee,"));
     }
 
     // A script cannot be asked: a text with characters CP949 cannot hold is refused naming them,
