@@ -23,16 +23,21 @@ Options:
   --version        show the version and exit
 
 Tools (options before the tool name):
-  send --to RECIPIENT [--to ...] [--attach FILE] [--wait-ms N] [--allow-plain]
-       [--lossy] TEXT
+  send --to RECIPIENT [--to ...] [--attach FILE ...] [--later] [--wait-ms N]
+       [--allow-plain] [--lossy] TEXT
                               send a message (RECIPIENT: an identity, an "@"
-                              name of ip_name.txt or an IPv4 address) with at
-                              most one file, not a folder; exits 0 when at
-                              least one recipient was reached
-                              (--allow-plain: a peer whose key is pinned gets
-                              it in clear when its secure link does not answer)
+                              name of ip_name.txt or an IPv4 address); each
+                              further file or folder (sent as NAME.zip) goes
+                              in a message "(n/N) name" of its own; exits 0
+                              when at least one recipient was reached or the
+                              message waits for one
+                              (--later: recipients not reached get it when
+                              they come back; --allow-plain: a peer whose key
+                              is pinned gets it in clear when its secure link
+                              does not answer)
                               (--lossy: send characters CP949 cannot hold as
                               "?"; without it such a text is refused)
+  queue [list|send N|drop N]  the messages waiting for absent recipients
   who [--wait-ms N] [--known] search the network and list identity<TAB>address
                               <TAB>link: secure, verified, plain, not-verified or
                               key-changed (--known: the users known now,
