@@ -78,7 +78,9 @@ bool ParcelSender::send(const QStringList& recipients, const QString& text, cons
     run.files = attachments;
     m_messenger.hold_sending(true);
     Q_EMIT started(quiet);
-    QTimer::singleShot(0, this, [this] { pack_next(); });
+    // Without folders the first message starts at once, as a single send does: the window locks
+    // the compose box before anything else can happen.
+    pack_next();
     return true;
 }
 
@@ -99,7 +101,8 @@ void ParcelSender::pack_next() {
         run.scratch = std::make_unique<QTemporaryDir>(QDir(m_messenger.data_dir()).filePath(u".cw-pack-XXXXXX"_s));
         if (!run.scratch->isValid()) {
             run.outcome.error = L(Text::PackFailed).arg(run.files[run.packing], run.scratch->errorString());
-            finish();
+            // Not from within send(): its caller connects to finished once it returned.
+            QTimer::singleShot(0, this, [this] { finish(); });
             return;
         }
     }
@@ -184,7 +187,9 @@ void ParcelSender::finish() {
     std::unique_ptr<Run> run = std::move(m_run);
     ParcelOutcome o = run->outcome;
     const int parts = o.parts;
-    if (!o.error.isEmpty()) {
+    if (o.recipients.isEmpty()) {
+        // Nothing was sent: the messenger's own notice says why.
+    } else if (!o.error.isEmpty()) {
         o.result_line = o.error;
         m_messenger.show_result(o.error);
     } else if (parts > 1) {
