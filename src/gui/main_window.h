@@ -169,8 +169,9 @@ public:
     void Timer1Timer();
     // The today window is on screen (start-up and the tray leave it alone then).
     bool today_window_open() const { return !Form14.isNull(); }
-    QString attachment_path() const;      // the (first) attached file, empty when none
-    QStringList attachment_paths() const; // all attached files and folders, in order
+    QString attachment_path() const;        // the (first) attached file, empty when none
+    QStringList attachment_paths() const;   // all attached files and folders, in order
+    QString viewer_attachment_path() const; // the received file the viewer names, or empty
     // False: an arrival announces itself without the pop-up (the arrival notice mode's say).
     void set_arrival_pops_up(bool on) { m_arrival_pops_up = on; }
 

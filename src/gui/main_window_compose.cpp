@@ -252,6 +252,10 @@ QString TForm1::attachment_path() const {
     return !Form10 || Form10->attach_name().isEmpty() ? QString() : Form10->filedir;
 }
 
+QString TForm1::viewer_attachment_path() const {
+    return viewer_attachment(Memo1->lines(), state().down_dir);
+}
+
 QStringList TForm1::attachment_paths() const {
     return !Form10 || Form10->attach_name().isEmpty() ? QStringList() : Form10->files;
 }

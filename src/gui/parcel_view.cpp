@@ -3,14 +3,12 @@
 #include "gui/later_window.h"
 #include "gui/main_window.h"
 #include "gui/received_file_actions.h"
-#include "messaging/compose.h"
 #include "net/later_delivery.h"
 #include "net/messenger.h"
 #include "net/parcel_sender.h"
 #include "platform/dialogs.h"
 #include "settings/language_table.h"
 #include "settings/own_texts.h"
-#include "widgets.h"
 
 #include <QAction>
 #include <QMenu>
@@ -28,15 +26,15 @@ ParcelView::ParcelView(TForm1* form, Messenger* messenger) : QObject(form), m_fo
             });
     connect(&messenger->parcels(), &ParcelSender::finished, this, &ParcelView::finished);
 
-    m_viewer_files = new ReceivedFileActions(
-        form, [this] { return viewer_attachment(m_form->Memo1->lines(), m_form->state().down_dir); });
+    m_viewer_files = new ReceivedFileActions(form, [this] { return m_form->viewer_attachment_path(); });
+    m_viewer_files->stay_enabled();
     // The viewer's menu opens the attachment already.
-    m_viewer_files->open_action()->setVisible(false);
-    m_viewer_files->add_to(form->ViewerMenu);
+    form->add_viewer_action(m_viewer_files->show_action());
+    form->add_viewer_action(m_viewer_files->extract_action());
 
     auto* later = new QAction(L(Text::LaterMenu), this);
     later->setObjectName(u"LaterMessages"_s);
-    form->ComposeMenu->addAction(later);
+    form->add_viewer_action(later);
     connect(later, &QAction::triggered, this, [this] { open_later_window(); });
 }
 

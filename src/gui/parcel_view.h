@@ -12,8 +12,8 @@ class ReceivedFileActions;
 struct ParcelOutcome;
 
 // The main window's side of several files, folders and messages that wait: packing progress in the
-// status bar, the offer to deliver later to whom a send did not reach, the waiting list window
-// (compose menu), and extracting a received archive from the viewer's menu.
+// status bar, the offer to deliver later to whom a send did not reach, and in the viewer's menu
+// the waiting list window, showing a received file in its folder and extracting a received ZIP.
 class ParcelView : public QObject {
     Q_OBJECT
 public:

@@ -52,13 +52,17 @@ ReceivedFileActions::ReceivedFileActions(QWidget* owner, std::function<QString()
     const auto failed = [this](const QString& notice) { Dialogs::inform(m_owner, notice); };
     connect(m_open, &QAction::triggered, this, [this, failed] {
         const QString f = m_file();
-        if (!f.isEmpty())
+        if (QFileInfo(f).isFile())
             Desktop::open_path(f, this, failed);
+        else
+            failed(L(Text::CannotOpen).arg(f));
     });
     connect(m_show, &QAction::triggered, this, [this, failed] {
         const QString f = m_file();
-        if (!f.isEmpty())
+        if (QFileInfo(f).isFile())
             Desktop::open_path(QFileInfo(f).absolutePath(), this, failed);
+        else
+            failed(L(Text::CannotOpen).arg(f));
     });
     connect(m_extract, &QAction::triggered, this, &ReceivedFileActions::extract);
     connect(this, &ReceivedFileActions::extracted, this, [this](const QString& text) {
@@ -78,6 +82,11 @@ void ReceivedFileActions::add_to(QMenu* menu) {
 }
 
 void ReceivedFileActions::update() {
+    if (m_stay_enabled) {
+        for (QAction* a : {m_open, m_show, m_extract})
+            a->setEnabled(!m_extracting);
+        return;
+    }
     const QFileInfo f(m_file());
     const bool there = !f.filePath().isEmpty() && f.isFile();
     m_open->setEnabled(there);

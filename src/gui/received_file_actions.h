@@ -23,6 +23,12 @@ public:
     // Appends a separator and the three actions, enabled for the file of the moment.
     void add_to(QMenu* menu);
     void update();
+    // For a menu this part does not see open: the actions stay enabled and say so when there is
+    // nothing to act on.
+    void stay_enabled() {
+        m_stay_enabled = true;
+        update();
+    }
     void extract();
     bool extracting() const { return m_extracting; }
 
@@ -40,6 +46,7 @@ private:
     QAction* m_show;
     QAction* m_extract;
     bool m_extracting = false;
+    bool m_stay_enabled = false;
 };
 
 // The user's words for what an extraction did.
