@@ -423,8 +423,12 @@ void Messenger::remove_leftovers() {
     // Folders packed for a send that a killed copy never finished.
     for (const QString& d : QDir(m_data_dir).entryList({u".cw-pack-*"_s}, QDir::Dirs | QDir::Hidden))
         QDir(QDir(m_data_dir).filePath(d)).removeRecursively();
-    for (const QString& dir : {m_state.down_dir, m_data_dir + u"/down"_s})
+    for (const QString& dir : {m_state.down_dir, m_data_dir + u"/down"_s}) {
         remove_stale_parts(dir);
+        // An extraction a killed copy never finished: its private folder, never the user's files.
+        for (const QString& d : QDir(dir).entryList({u".cw-extract-*"_s}, QDir::Dirs | QDir::Hidden))
+            QDir(QDir(dir).filePath(d)).removeRecursively();
+    }
 }
 
 void Messenger::set_connection_timeouts(int idle_ms, int file_header_ms) {

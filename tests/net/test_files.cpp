@@ -328,6 +328,12 @@ private Q_SLOTS:
         put(data.filePath(u".unrelated.Ab12Cd"_s), "not ours"); // no "unrelated" beside it
         put(down + u".chimewick-00000000deadbeef.part"_s, "half a file");
         put(down + u".chimewick-0000000000c0ffee.part"_s, "still coming");
+        for (const QString& d :
+             {down + u".cw-extract-Ab12Cd/half"_s, data.filePath(u".cw-pack-Ab12Cd"_s), down + u"kept"_s})
+            QDir().mkpath(d);
+        put(down + u".cw-extract-Ab12Cd/half/a.txt"_s, "half an extraction");
+        put(data.filePath(u".cw-pack-Ab12Cd/f.zip"_s), "half a packed folder");
+        put(down + u"kept/a.txt"_s, "the user's");
         QFile live(down + u".chimewick-0000000000c0ffee.part"_s);
         QVERIFY(live.open(QIODevice::ReadOnly));
         QVERIFY(::flock(live.handle(), LOCK_EX) == 0);
@@ -336,6 +342,9 @@ private Q_SLOTS:
         m.remove_leftovers();
         QCOMPARE(listing(data.path()), (QStringList{u".unrelated.Ab12Cd"_s, u"recv.txt"_s}));
         QCOMPARE(listing(down), QStringList{u".chimewick-0000000000c0ffee.part"_s});
+        QVERIFY(!QFileInfo::exists(down + u".cw-extract-Ab12Cd"_s));
+        QVERIFY(!QFileInfo::exists(data.filePath(u".cw-pack-Ab12Cd"_s)));
+        QCOMPARE(bytes_of(down + u"kept/a.txt"_s), QByteArray("the user's"));
     }
 
     void missing_download_folder_falls_back() {

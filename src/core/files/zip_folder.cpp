@@ -27,6 +27,8 @@ struct Entry {
     qint64 mtime = 0;
 };
 
+constexpr qint64 kStoreFrom = 1 << 20;
+
 QString archive_error(archive* a) {
     const char* e = archive_error_string(a);
     return e ? QString::fromLocal8Bit(e) : u"unknown error"_s;
@@ -101,6 +103,12 @@ PackResult pack_folder(const QString& folder, const QString& zip_path, const Pac
         QFile file(base.filePath(entry.relative));
         if (!file.open(QIODevice::ReadOnly))
             return fail(u"%1: %2"_s.arg(entry.relative, file.errorString()));
+        // Large files are mostly compressed already (pictures, video, archives, office files):
+        // deflating them costs more time than the LAN saves, so they are stored.
+        if (entry.size >= kStoreFrom)
+            archive_write_zip_set_compression_store(w.a);
+        else
+            archive_write_zip_set_compression_deflate(w.a);
         archive_entry_set_filetype(e.get(), AE_IFREG);
         archive_entry_set_perm(e.get(), 0644);
         archive_entry_set_size(e.get(), entry.size);
