@@ -56,8 +56,10 @@ void ParcelView::finished(const ParcelOutcome& outcome) {
         return;
     }
     QStringList absent;
+    // A pinned peer refused only for want of the secure link is there: the window asks about clear
+    // for it instead, and waiting would never end.
     for (const QString& f : outcome.failed_names)
-        if (!f.startsWith(u'@') && !f.isEmpty())
+        if (!f.startsWith(u'@') && !f.isEmpty() && !outcome.plain_possible.contains(f))
             absent.append(f);
     if (absent.isEmpty())
         return;

@@ -161,6 +161,7 @@ void ParcelSender::part_sent(const SendOutcome& outcome) {
     if (run.part == 0) {
         run.outcome.reached_names = outcome.reached_names;
         run.outcome.failed_names = outcome.failed_names;
+        run.outcome.plain_possible = outcome.plain_possible;
     }
     run.outcome.reasons += outcome.reasons;
     if (!outcome.reached_names.isEmpty())

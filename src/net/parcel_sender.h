@@ -21,13 +21,14 @@ struct ParcelOutcome {
     QStringList attachments; // as asked: files and folders
     bool allow_plain = false;
     bool quiet = false;
-    QString result_line;       // the combined result, also shown in the result box
-    QStringList reached_names; // by the first message
-    QStringList failed_names;  // recipients the first message did not reach
-    QStringList reasons;       // refusals on the secure link's account
-    int parts = 0;             // messages planned
-    int parts_sent = 0;        // messages that reached someone
-    QString error;             // a folder that could not be packed, or empty
+    QString result_line;        // the combined result, also shown in the result box
+    QStringList reached_names;  // by the first message
+    QStringList failed_names;   // recipients the first message did not reach
+    QStringList reasons;        // refusals on the secure link's account
+    QStringList plain_possible; // present, but refused in clear for a pinned key (offered apart)
+    int parts = 0;              // messages planned
+    int parts_sent = 0;         // messages that reached someone
+    QString error;              // a folder that could not be packed, or empty
 };
 
 // Sends a text with any number of files and folders, as today's messages: the text with the first
