@@ -11,6 +11,7 @@
 // into "tar -x", timed from the start to the last file written.
 #include "files/zip_extract.h"
 
+#include "bench_common.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -33,25 +34,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void say(const QString& line) {
-    std::printf("%s\n", line.toLocal8Bit().constData());
-    std::fflush(stdout);
-}
-
+using cwbench::say;
 bool wait_until(const std::function<bool()>& done, int timeout_ms) {
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer check, limit;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QObject::connect(&limit, &QTimer::timeout, &loop, [&] { loop.quit(); });
-    check.start(5);
-    limit.start(timeout_ms);
-    loop.exec();
-    return done();
+    return cwbench::wait_until(done, timeout_ms, 5);
 }
 
 qint64 peak_kib(qint64 pid) {

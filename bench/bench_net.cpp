@@ -23,6 +23,7 @@
 #include "net/secure_link.h"
 #include "text/cp949.h"
 
+#include "bench_common.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -52,28 +53,8 @@ namespace {
 
 const QString kBinary = QStringLiteral(CW_BINARY);
 
-void say(const QString& line) {
-    std::printf("%s\n", line.toLocal8Bit().constData());
-    std::fflush(stdout);
-}
-
-// Runs the event loop (sleeping between events, so the processes measured keep the CPU) until
-// done() holds or the time is up.
-bool wait_until(const std::function<bool()>& done, int timeout_ms) {
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer check, limit;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QObject::connect(&limit, &QTimer::timeout, &loop, [&] { loop.quit(); });
-    check.start(2);
-    limit.start(timeout_ms);
-    loop.exec();
-    return done();
-}
+using cwbench::say;
+using cwbench::wait_until;
 
 // The middle value (the upper one of an even count).
 double median(std::vector<double> v) {
