@@ -7,6 +7,8 @@
 #include "messaging/firewall_help.h"
 #include "net/later_delivery.h"
 #include "settings/paths.h"
+#include "settings/text_names.h"
+#include "settings/tool_texts.h"
 #include "text/cp949.h"
 #include "text/printable.h"
 
@@ -34,7 +36,7 @@ void print_line(QTextStream& s, const QString& line) {
 
 void report_listen_failures(Messenger& m, QTextStream& err) {
     QObject::connect(&m, &Messenger::listen_failed, &m, [&err](int port, const QString& reason) {
-        print_line(err, u"chimewick: cannot listen on port %1: %2"_s.arg(port).arg(reason));
+        print_line(err, u"chimewick: "_s + L(Text::CannotListen).arg(QString::number(port), reason));
         for (const QString& line : firewall_help().split(u'\n'))
             print_line(err, line);
     });
@@ -66,9 +68,9 @@ int run_headless(const Options& options, QTextStream& out, QTextStream& err) {
                        u"MSG %1 %2 %3: %4"_s.arg(msg.address, link_mark_word(msg.mark),
                                                  escape_controls(msg.lines.value(0)), escape_controls(one_line(body))));
             if (msg.mark == LinkMark::KeyChanged)
-                print_line(err, u"chimewick: %1 came with another key: pinned %2, now %3 (chimewick trust NAME "
-                                "CODE accepts it once the codes are compared)"_s.arg(
-                                    escape_controls(msg.lines.value(0)), msg.pinned_code, msg.code));
+                print_line(err,
+                           u"chimewick: "_s + L(ToolText::ArrivedKeyChanged)
+                                                  .arg(escape_controls(msg.lines.value(0)), msg.pinned_code, msg.code));
         });
         // Nobody reads these messages later: printed is read, so the store trims as it should, in
         // batches: a rewrite of recv.txt for each arrival would cap a burst at a few hundred a second.
@@ -116,7 +118,7 @@ bool parse_tool(const QStringList& args, ToolRequest* out, QString* error) {
         const QString& a = args[i];
         const auto value = [&](QString* dest) {
             if (i + 1 >= args.size()) {
-                *error = a + u" needs a value"_s;
+                *error = L(ToolText::ToolNeedsValue).arg(a);
                 return false;
             }
             *dest = args[++i];
@@ -129,7 +131,7 @@ bool parse_tool(const QStringList& args, ToolRequest* out, QString* error) {
             bool ok = false;
             out->wait_ms = v.toInt(&ok);
             if (!ok || out->wait_ms < 0) {
-                *error = u"--wait-ms needs a number of milliseconds"_s;
+                *error = L(ToolText::ToolWaitMs);
                 return false;
             }
         } else if (tool == u"who" && a == u"--known") {
@@ -138,7 +140,7 @@ bool parse_tool(const QStringList& args, ToolRequest* out, QString* error) {
             if (!value(&v))
                 return false;
             if (v != u"on" && v != u"off") {
-                *error = a + u" takes on or off"_s;
+                *error = L(ToolText::ToolOnOrOff).arg(a);
                 return false;
             }
             QString key = a.mid(2);
@@ -163,12 +165,12 @@ bool parse_tool(const QStringList& args, ToolRequest* out, QString* error) {
             if (!value(&v))
                 return false;
             if (!QFileInfo(v).isFile() && !QFileInfo(v).isDir()) {
-                *error = u"cannot read the file "_s + escape_controls(v);
+                *error = L(ToolText::ToolCannotReadFile).arg(escape_controls(v));
                 return false;
             }
             attach.append(QFileInfo(v).absoluteFilePath());
         } else if (a.startsWith(u"--")) {
-            *error = u"unknown option "_s + a;
+            *error = L(ToolText::ToolUnknownOption).arg(a);
             return false;
         } else if (tool == u"send") {
             text.append(a);
@@ -178,30 +180,28 @@ bool parse_tool(const QStringList& args, ToolRequest* out, QString* error) {
             bool ok = false;
             const qint64 id = a.toLongLong(&ok);
             if (!ok || id <= 0) {
-                *error =
-                    u"queue %1 needs the number of a waiting message (see chimewick queue list)"_s.arg(text.first());
+                *error = L(ToolText::QueueNeedsNumber).arg(text.first());
                 return false;
             }
             text.append(a);
         } else {
-            *error = u"unexpected argument "_s + a;
+            *error = L(ToolText::ToolUnexpected).arg(a);
             return false;
         }
     }
     if (tool == u"send") {
         if (to.isEmpty()) {
-            *error = u"send needs at least one --to RECIPIENT"_s;
+            *error = L(ToolText::SendNeedsTo);
             return false;
         }
         // A script cannot answer a question: what would change is refused unless agreed beforehand.
         if (const QStringList lost = cp949_unencodable(text.join(u' ')); !lost.isEmpty()) {
-            const QString said = u"the text has characters that CP949, the code of messages, cannot hold: "_s +
-                                 escape_controls(describe_characters(lost));
+            const QString lost_text = escape_controls(describe_characters(lost));
             if (!lossy) {
-                *error = said + u"; change them, or give --lossy to send each as \"?\""_s;
+                *error = L(ToolText::SendLossyRefused).arg(lost_text);
                 return false;
             }
-            out->warning = said + u"; each is sent as \"?\""_s;
+            out->warning = L(ToolText::SendLossySent).arg(lost_text);
         }
         out->request = QJsonObject{{u"cmd"_s, u"send"_s},           {u"to"_s, QJsonArray::fromStringList(to)},
                                    {u"text"_s, text.join(u' ')},    {u"attach"_s, QJsonArray::fromStringList(attach)},
@@ -209,7 +209,7 @@ bool parse_tool(const QStringList& args, ToolRequest* out, QString* error) {
     } else if (tool == u"queue") {
         const QString what = text.value(0, u"list"_s);
         if (what != u"list" && text.size() < 2) {
-            *error = u"queue %1 needs the number of a waiting message"_s.arg(what);
+            *error = L(ToolText::QueueNeedsNumber).arg(what);
             return false;
         }
         out->request = QJsonObject{{u"cmd"_s, u"queue"_s}, {u"what"_s, what}, {u"id"_s, text.value(1).toLongLong()}};
@@ -236,7 +236,7 @@ int print_answer(const QJsonObject& answer, QTextStream& out, QTextStream& err) 
         }
         // On the error stream, so the list on standard output stays one user a line.
         if (answer.value(u"alone"_s).toBool()) {
-            print_line(err, u"chimewick who: no other copy answered."_s);
+            print_line(err, u"chimewick who: "_s + L(ToolText::WhoAlone));
             for (const QString& line : firewall_help().split(u'\n'))
                 print_line(err, line);
         }
@@ -270,7 +270,7 @@ int print_answer(const QJsonObject& answer, QTextStream& out, QTextStream& err) 
     print_line(out, escape_controls(answer.value(u"result"_s).toString()));
     const QJsonArray waiting = answer.value(u"waiting"_s).toArray();
     for (const auto& w : waiting)
-        print_line(out, u"waiting for "_s + escape_controls(w.toString()));
+        print_line(out, L(ToolText::SendWaitingFor).arg(escape_controls(w.toString())));
     if (answer.contains(u"later_error"_s))
         print_line(err, u"chimewick send: "_s + answer.value(u"later_error"_s).toString());
     return answer.value(u"reached"_s).toInt() > 0 || !waiting.isEmpty() ? 0 : 1;
@@ -386,14 +386,14 @@ int run_net_tool(const Options& options, QTextStream& out, QTextStream& err) {
     const QString channel = instance_server_name(QDir::currentPath(), &error);
     if (channel.isEmpty()) {
         // Not knowing whether a copy runs, a tool of its own could answer for the wrong one.
-        print_line(err, u"chimewick: cannot open the local channel safely: "_s + error);
+        print_line(err, u"chimewick: "_s + L(ToolText::ToolChannelUnsafe).arg(error));
         return 1;
     }
     // The channel may answer within ask(), before the event loop runs: a quit then would be lost.
     const auto quit_soon = [] { QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit); };
     auto* client = new InstanceClient(QCoreApplication::instance());
     QObject::connect(client, &InstanceClient::foreign_server, client, [&](const QString& reason) {
-        print_line(err, u"chimewick: "_s + reason + u"; nothing was sent"_s);
+        print_line(err, u"chimewick: "_s + L(ToolText::ToolNothingSent).arg(reason));
         status = 1;
         quit_soon();
     });
@@ -402,7 +402,7 @@ int run_net_tool(const Options& options, QTextStream& out, QTextStream& err) {
         quit_soon();
     });
     QObject::connect(client, &InstanceClient::failed, client, [&](bool) {
-        print_line(err, u"chimewick: the running copy did not answer"_s);
+        print_line(err, u"chimewick: "_s + L(ToolText::ToolNoAnswer));
         status = 1;
         quit_soon();
     });
@@ -410,7 +410,7 @@ int run_net_tool(const Options& options, QTextStream& out, QTextStream& err) {
         if (tool == u"mode" || tool == u"show") {
             // The modes and the window belong to a running copy; a tool's own copy would forget
             // them at once.
-            print_line(err, u"chimewick %1: no copy is running on this data folder"_s.arg(tool));
+            print_line(err, u"chimewick %1: %2"_s.arg(tool, L(ToolText::ToolNoCopy)));
             status = 1;
             quit_soon();
             return;

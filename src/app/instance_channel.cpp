@@ -1,4 +1,5 @@
 #include "app/instance_channel.h"
+#include "settings/tool_texts.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -38,19 +39,19 @@ bool same_user(QLocalSocket* socket) {
 bool safe_dir(const QByteArray& path, QString* error) {
     struct stat st {};
     if (::lstat(path.constData(), &st) != 0) {
-        *error = u"cannot use %1: %2"_s.arg(QFile::decodeName(path), QString::fromLocal8Bit(::strerror(errno)));
+        *error = L(ToolText::ChannelCannotUse).arg(QFile::decodeName(path), QString::fromLocal8Bit(::strerror(errno)));
         return false;
     }
     if (!S_ISDIR(st.st_mode)) {
-        *error = u"%1 is not a folder"_s.arg(QFile::decodeName(path));
+        *error = L(ToolText::ChannelNotFolder).arg(QFile::decodeName(path));
         return false;
     }
     if (st.st_uid != ::getuid()) {
-        *error = u"%1 belongs to another user (uid %2)"_s.arg(QFile::decodeName(path)).arg(st.st_uid);
+        *error = L(ToolText::ChannelOtherOwner).arg(QFile::decodeName(path), QString::number(st.st_uid));
         return false;
     }
     if (st.st_mode & 022) {
-        *error = u"%1 can be written by other users"_s.arg(QFile::decodeName(path));
+        *error = L(ToolText::ChannelOthersWrite).arg(QFile::decodeName(path));
         return false;
     }
     return true;
@@ -67,7 +68,7 @@ namespace {
 QString own_folder(const QString& dir, QString* reason) {
     const QByteArray path = QFile::encodeName(dir);
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
-        *reason = u"cannot create %1: %2"_s.arg(dir, QString::fromLocal8Bit(::strerror(errno)));
+        *reason = L(ToolText::ChannelCannotCreate).arg(dir, QString::fromLocal8Bit(::strerror(errno)));
         return {};
     }
     return safe_dir(path, reason) ? dir : QString();
@@ -96,7 +97,7 @@ QString instance_channel_dir(const QString& runtime_dir, const QString& tmp_dir,
     if (!cache_dir.isEmpty() && QDir().mkpath(cache_dir))
         dir = own_folder(cache_dir + u"/chimewick"_s, &home_reason);
     else
-        home_reason = u"cannot create %1"_s.arg(cache_dir);
+        home_reason = L(ToolText::ChannelCannotCreateDir).arg(cache_dir);
     if (dir.isEmpty() && error)
         *error = reason + u"; "_s + home_reason;
     return dir;
@@ -173,8 +174,7 @@ void InstanceClient::ask(const QString& name, const QJsonObject& request, int ti
         if (uid != qint64(::getuid())) {
             m_done = true;
             m_socket->abort();
-            const QString reason = uid < 0 ? u"the local channel's owner cannot be checked"_s
-                                           : u"the local channel is held by another user (uid %1)"_s.arg(uid);
+            const QString reason = uid < 0 ? L(ToolText::ChannelOwnerUnknown) : L(ToolText::ChannelOtherUser).arg(uid);
             // The connection may be made within ask(): the asker learns of it from its event loop.
             QTimer::singleShot(0, this, [this, reason] { Q_EMIT foreign_server(reason); });
             return;

@@ -1,8 +1,10 @@
 #include "app/headless.h"
 #include "app/options.h"
+#include "app/startup.h"
 #include "app/tools.h"
 #include "app/windows_entry.h"
 #include "settings/paths.h"
+#include "settings/tool_texts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,6 +55,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
 
+    // Messages for people come in the language the windows would show.
+    cw::load_tool_language(cw::data_dir_argument(args));
     QTextStream out(stdout);
     QTextStream err(stderr);
     cw::Options options;
@@ -72,8 +76,7 @@ int main(int argc, char** argv) {
         QString error;
         const cw::WindowsEntry windows = load_windows(&error);
         if (!windows) {
-            err << u"chimewick: cannot load the windows module (%1); --headless and the tools work without it\n"_s.arg(
-                error);
+            err << u"chimewick: "_s << cw::L(cw::ToolText::ToolNoWindows).arg(error) << u'\n';
             return 1;
         }
         return windows(&argc, argv, &options);

@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include "settings/paths.h"
+#include "settings/tool_texts.h"
 
 #include <QHostAddress>
 
@@ -8,59 +9,20 @@ using namespace Qt::StringLiterals;
 
 namespace cw {
 
-namespace {
-const char* const kUsage = R"(Usage: chimewick [OPTIONS] [TOOL ARGS...]
-
-Serverless LAN messenger with a diary calendar.
-
-Options:
-  --data-dir DIR   folder that holds the settings, messages and logs
-                   (default: $XDG_DATA_HOME/chimewick)
-  --bind ADDR      bind every socket to this IPv4 address and take it as the
-                   machine's own address
-  --headless       run without windows: join the network, receive and log
-  --help           show this help and exit
-  --version        show the version and exit
-
-Tools (options before the tool name):
-  send --to RECIPIENT [--to ...] [--attach FILE ...] [--later] [--wait-ms N]
-       [--allow-plain] [--lossy] TEXT
-                              send a message (RECIPIENT: an identity, an "@"
-                              name of ip_name.txt or an IPv4 address); each
-                              further file or folder (sent as NAME.zip) goes
-                              in a message "(n/N) name" of its own; exits 0
-                              when at least one recipient was reached or the
-                              message waits for one
-                              (--later: recipients not reached get it when
-                              they come back; --allow-plain: a peer whose key
-                              is pinned gets it in clear when its secure link
-                              does not answer)
-                              (--lossy: send characters CP949 cannot hold as
-                              "?"; without it such a text is refused)
-  queue [list|send N|drop N]  the messages waiting for absent recipients
-  who [--wait-ms N] [--known] search the network and list identity<TAB>address
-                              <TAB>link: secure, verified, plain, not-verified or
-                              key-changed (--known: the users known now,
-                              without a search)
-  fingerprint                 this install's key code, to compare with a peer
-  trust NAME CODE             mark NAME verified after comparing its code (or
-                              accept the new key NAME showed)
-  mode [--absent on|off] [--forward on|off] [--memo TEXT] [--no-popup on|off]
-                              switch the modes of the copy running on the data
-                              folder and show them
-  show                        bring the window of the copy running on the data
-                              folder up, with the keyboard (bind it to a key
-                              where the desktop has no global hot key)
-  lunar YYYY-MM-DD            the lunar date of a day
-  lunar FROM TO               the lunar date of every day from FROM to TO
-                              (at most 3660 days)
-  solar Y M D [--leap]        the solar date of a lunar date
-  today [--date YYYY-MM-DD]   what the today window shows for the day
-  holidays YEAR               the year's official public holidays
-  history [--with NAME] [--search TEXT] [--since YYYY-MM-DD] [--limit N]
-          [--rebuild]         the logged messages, newest last (--limit: the
-                              newest N; --rebuild: index the logs again)
-)";
+QString data_dir_argument(const QStringList& args) {
+    QString dir;
+    // As parse_options reads them: the last one counts, and the tool's own arguments are not options.
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if ((a == u"--data-dir" || a == u"--bind") && i + 1 < args.size()) {
+            if (a == u"--data-dir")
+                dir = args[i + 1];
+            ++i;
+        } else if (!a.startsWith(u'-')) {
+            break;
+        }
+    }
+    return dir.isEmpty() ? default_data_dir() : dir;
 }
 
 bool display_available() {
@@ -78,14 +40,14 @@ ParseResult parse_options(const QStringList& args, Options* out, QString* messag
         }
         const auto value = [&](QString* dest) {
             if (i + 1 >= args.size()) {
-                *message = u"chimewick: %1 needs a value\n"_s.arg(a) + QString::fromUtf8(kUsage);
+                *message = u"chimewick: "_s + L(ToolText::ToolNeedsValue).arg(a) + u'\n' + L(ToolText::Help);
                 return false;
             }
             *dest = args[++i];
             return true;
         };
         if (a == u"--help" || a == u"-h") {
-            *message = QString::fromUtf8(kUsage);
+            *message = L(ToolText::Help);
             return ParseResult::Exit;
         }
         if (a == u"--version") {
@@ -102,11 +64,11 @@ ParseResult parse_options(const QStringList& args, Options* out, QString* messag
                 return ParseResult::Error;
             QHostAddress addr;
             if (!addr.setAddress(o.bind) || addr.protocol() != QAbstractSocket::IPv4Protocol) {
-                *message = u"chimewick: --bind needs an IPv4 address, not \"%1\"\n"_s.arg(o.bind);
+                *message = u"chimewick: "_s + L(ToolText::BindNotIpv4).arg(o.bind) + u'\n';
                 return ParseResult::Error;
             }
         } else if (a.startsWith(u"-")) {
-            *message = u"chimewick: unknown option %1\n"_s.arg(a) + QString::fromUtf8(kUsage);
+            *message = u"chimewick: "_s + L(ToolText::ToolUnknownOption).arg(a) + u'\n' + L(ToolText::Help);
             return ParseResult::Error;
         } else {
             o.tool_args.append(a);

@@ -3,6 +3,7 @@
 #include "app/tool_actions.h"
 #include "net/later_delivery.h"
 #include "settings/config_files.h"
+#include "settings/tool_texts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,14 +44,14 @@ void RunningCopy::launch() {
     const QString name = instance_server_name(QDir::currentPath(), &error);
     if (name.isEmpty()) {
         // Without a safe channel no running copy can be asked, and none can be reached later.
-        Q_EMIT warning(u"cannot open the local channel: "_s + error + u"; running without it"_s);
+        Q_EMIT warning(L(ToolText::ChannelRunningWithout).arg(error));
         start_now();
         return;
     }
     auto* client = new InstanceClient(this);
     connect(client, &InstanceClient::foreign_server, this, [this, client](const QString& reason) {
         client->deleteLater();
-        Q_EMIT warning(reason + u"; not asking it to quit"_s);
+        Q_EMIT warning(L(ToolText::ChannelNotAskingQuit).arg(reason));
         start_now();
     });
     connect(client, &InstanceClient::no_server, this, [this, client] {
@@ -66,7 +67,7 @@ void RunningCopy::launch() {
         client->deleteLater();
         m_took_over = true;
         if (!closed_by_peer)
-            Q_EMIT warning(u"the copy already running did not answer; starting anyway"_s);
+            Q_EMIT warning(L(ToolText::ChannelOldCopySilent));
         start_now();
     });
     client->ask(name, QJsonObject{{u"cmd"_s, u"quit"_s}}, 10000);
@@ -85,7 +86,7 @@ void RunningCopy::start_now() {
     QString error;
     const QString name = instance_server_name(QDir::currentPath(), &error);
     if (name.isEmpty() || !m_channel->listen(name, &error))
-        Q_EMIT warning(u"cannot open the local channel: "_s + error);
+        Q_EMIT warning(L(ToolText::ChannelNotOpened).arg(error));
     Q_EMIT started();
 }
 
@@ -107,7 +108,7 @@ void RunningCopy::serve(const QJsonObject& request, const InstanceServer::Respon
         return;
     }
     if (!m_messenger || m_shut_down) {
-        respond(QJsonObject{{u"error"_s, u"this copy is shutting down"_s}});
+        respond(QJsonObject{{u"error"_s, L(ToolText::ToolShuttingDown)}});
         return;
     }
     if (cmd == u"who") {
@@ -126,7 +127,7 @@ void RunningCopy::serve(const QJsonObject& request, const InstanceServer::Respon
         if (m_show_window)
             respond(m_show_window());
         else
-            respond(QJsonObject{{u"error"_s, u"the copy running on this data folder has no windows (--headless)"_s}});
+            respond(QJsonObject{{u"error"_s, L(ToolText::ToolCopyNoWindows)}});
     } else if (cmd == u"mode") {
         Messenger& m = *m_messenger;
         if (request.contains(u"memo"_s))

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 #include "build_paths.h"
 
+#include "settings/config_files.h"
 #include "settings/language_table.h"
 
 #include <QDir>
@@ -15,6 +16,14 @@ QStringList language_dirs() {
                      QStringLiteral(CW_SOURCE_DATA_DIR) + u"/lang"_s};
     dirs.removeDuplicates();
     return dirs;
+}
+
+void load_tool_language(const QString& data_dir) {
+    QString name = read_config_lang_name(data_dir + u"/config.txt"_s);
+    QStringList dirs{data_dir + u"/lang"_s, QStringLiteral(CW_SHARE_DIR) + u"/lang"_s,
+                     QStringLiteral(CW_SOURCE_DATA_DIR) + u"/lang"_s};
+    dirs.removeDuplicates();
+    load_language(language(), name, dirs, system_language());
 }
 
 QString xdg_download_dir() {

@@ -19,6 +19,10 @@ struct StartupState {
 // Folders searched for language files: the data folder's lang/ first, then the shipped ones.
 QStringList language_dirs();
 
+// Loads the language the windows would show for data_dir's settings (config.txt's language, else
+// the desktop's), so the tools speak it too. Only reads: a missing folder gives the desktop's.
+void load_tool_language(const QString& data_dir);
+
 // The desktop's download folder as `xdg-user-dir DOWNLOAD` prints it (empty when the tool is
 // missing or fails). Runs the tool: call it at start, before the windows.
 QString xdg_download_dir();

@@ -2,6 +2,7 @@
 
 #include "net/later_delivery.h"
 #include "net/parcel_sender.h"
+#include "settings/tool_texts.h"
 
 #include <QFileInfo>
 #include <QHostAddress>
@@ -43,7 +44,7 @@ void send_when_free(Messenger& m, const QStringList& to, const QString& text, co
                     bool allow_plain, bool later, std::function<void(const QJsonObject&)> done, int tries) {
     if (m.sending() || (!attach.isEmpty() && m.file_transfer_running())) {
         if (tries <= 0) {
-            done(QJsonObject{{u"error"_s, u"the running copy is busy sending"_s}});
+            done(QJsonObject{{u"error"_s, L(ToolText::ToolBusy)}});
             return;
         }
         QTimer::singleShot(50, &m, [&m, to, text, attach, allow_plain, later, done, tries] {
@@ -75,7 +76,7 @@ void send_when_free(Messenger& m, const QStringList& to, const QString& text, co
     // Connected once the run started: the answer of a run refused would come from another one.
     if (!m.parcels().send(recipients, text, absolute, allow_plain)) {
         m.set_ip_names(saved);
-        done(QJsonObject{{u"error"_s, u"the running copy is busy sending"_s}});
+        done(QJsonObject{{u"error"_s, L(ToolText::ToolBusy)}});
         return;
     }
     QObject::connect(
@@ -112,7 +113,7 @@ void send_action(Messenger& m, const QStringList& to, const QString& text, const
                  std::function<void(const QJsonObject&)> done, bool allow_plain, bool later) {
     for (const QString& a : attach) {
         if (!QFileInfo(a).isFile() && !QFileInfo(a).isDir()) {
-            done(QJsonObject{{u"error"_s, u"cannot read the file "_s + a}});
+            done(QJsonObject{{u"error"_s, L(ToolText::ToolCannotReadFile).arg(a)}});
             return;
         }
     }
@@ -133,7 +134,7 @@ void queue_action(Messenger& m, const QString& what, qint64 id, std::function<vo
     }
     if (what == u"send") {
         if (!later.queue().find(id)) {
-            done(QJsonObject{{u"error"_s, u"no waiting message %1"_s.arg(id)}});
+            done(QJsonObject{{u"error"_s, L(ToolText::QueueNoSuch).arg(id)}});
             return;
         }
         auto connection = std::make_shared<QMetaObject::Connection>();

@@ -1,4 +1,5 @@
 #include "app/tool_calendar.h"
+#include "app/tools.h"
 #include "build_paths.h"
 
 #include "calendar/lunar_engine.h"
@@ -7,6 +8,7 @@
 #include "clock.h"
 #include "settings/config_files.h"
 #include "settings/language_table.h"
+#include "settings/tool_texts.h"
 
 #include <QRegularExpression>
 #include <optional>
@@ -17,13 +19,10 @@ namespace cw {
 
 namespace {
 
-const char* const kUsage = "usage: chimewick lunar YYYY-MM-DD [YYYY-MM-DD]\n"
-                           "       chimewick solar Y M D [--leap]\n"
-                           "       chimewick today [--date YYYY-MM-DD]\n"
-                           "       chimewick holidays YEAR\n";
-
 int usage(QTextStream& err, const QString& problem) {
-    err << u"chimewick: "_s << problem << u'\n' << QString::fromUtf8(kUsage);
+    err << u"chimewick: "_s << problem << u'\n'
+        << usage_lines({u"chimewick lunar YYYY-MM-DD [YYYY-MM-DD]"_s, u"chimewick solar Y M D [--leap]"_s,
+                        u"chimewick today [--date YYYY-MM-DD]"_s, u"chimewick holidays YEAR"_s});
     return 2;
 }
 
@@ -50,17 +49,16 @@ QString lunar_text(const LunarDate& l) {
 
 int run_lunar(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (args.size() != 2 && args.size() != 3)
-        return usage(err, u"lunar needs one date or two"_s);
+        return usage(err, L(ToolText::LunarArgs));
     const auto from = parse_date(args[1]);
     const auto to = args.size() == 3 ? parse_date(args[2]) : from;
     if (!from || !to)
-        return usage(err, u"not a date: %1"_s.arg(!from ? args[1] : args[2]));
+        return usage(err, L(ToolText::NotADate).arg(!from ? args[1] : args[2]));
     if (days_between(*to, *from) < 0)
-        return usage(err, u"%1 comes before %2"_s.arg(args[2], args[1]));
+        return usage(err, L(ToolText::DateBefore).arg(args[2], args[1]));
     // Each day costs the engine about a millisecond: two centuries took over a minute.
     if (days_between(*to, *from) >= kMaxLunarRangeDays)
-        return usage(err,
-                     u"a range covers at most %1 days (about ten years); split a longer one"_s.arg(kMaxLunarRangeDays));
+        return usage(err, L(ToolText::LunarRange).arg(kMaxLunarRangeDays));
     if (args.size() == 2) {
         out << lunar_text(solar_to_lunar(*from)) << u'\n';
         return 0;
@@ -73,30 +71,24 @@ int run_lunar(const QStringList& args, QTextStream& out, QTextStream& err) {
 int run_solar(const QStringList& args, QTextStream& out, QTextStream& err) {
     const bool leap = args.size() == 5 && args[4] == u"--leap";
     if (args.size() != 4 && !leap)
-        return usage(err, u"solar needs a lunar year, month and day, and --leap for a leap month"_s);
+        return usage(err, L(ToolText::SolarArgs));
     bool ok_y = false, ok_m = false, ok_d = false;
     const int y = args[1].toInt(&ok_y), m = args[2].toInt(&ok_m), d = args[3].toInt(&ok_d);
     if (!ok_y || !ok_m || !ok_d || y < 0 || y > 9999 || m < 1 || m > 12 || d < 1 || d > 30)
-        return usage(err, u"the lunar date must be a year 0..9999, a month 1..12 and a day 1..30"_s);
+        return usage(err, L(ToolText::SolarRange));
 
     const auto first = lunar_to_solar(y, m, 1, leap);
     // A leap request falls back to the ordinary month in the engine; here it must be the leap month.
     const bool exists = first && (!leap || solar_to_lunar(*first) == LunarDate{y, std::int16_t(m), 1, true});
     if (!exists) {
-        err << (leap ? u"chimewick: lunar year %1 has no leap month %2\n"_s
-                     : u"chimewick: lunar year %1 has no month %2\n"_s)
-                   .arg(y)
-                   .arg(m);
+        err << u"chimewick: "_s << L(leap ? ToolText::SolarNoLeapMonth : ToolText::SolarNoMonth).arg(y).arg(m) << u'\n';
         return 1;
     }
     // The engine lets a day run into the next month; a date that does not exist is refused here.
     const auto date = lunar_to_solar(y, m, d, leap);
     if (!date || solar_to_lunar(*date) != LunarDate{y, std::int16_t(m), std::int16_t(d), leap}) {
-        err << (leap ? u"chimewick: leap month %2 of lunar year %1 has no day %3\n"_s
-                     : u"chimewick: month %2 of lunar year %1 has no day %3\n"_s)
-                   .arg(y)
-                   .arg(m)
-                   .arg(d);
+        err << u"chimewick: "_s << L(leap ? ToolText::SolarNoLeapDay : ToolText::SolarNoDay).arg(y).arg(m).arg(d)
+            << u'\n';
         return 1;
     }
     out << solar_text(*date) << u'\n';
@@ -124,10 +116,10 @@ int run_today(const QStringList& args, QTextStream& out, QTextStream& err, const
     if (args.size() == 3 && args[1] == u"--date") {
         const auto m = parse_date(args[2]);
         if (!m)
-            return usage(err, u"not a date: %1"_s.arg(args[2]));
+            return usage(err, L(ToolText::NotADate).arg(args[2]));
         date = QDate(m->year, m->month, m->day);
     } else if (args.size() != 1) {
-        return usage(err, u"today takes only --date YYYY-MM-DD"_s);
+        return usage(err, L(ToolText::TodayArgs));
     }
     QString lang_name = read_config_lang_name(data_dir + u"/config.txt"_s);
     LanguageTable words;
@@ -152,13 +144,12 @@ int run_holidays(const QStringList& args, QTextStream& out, QTextStream& err) {
     bool ok = false;
     const int year = args.size() == 2 ? args[1].toInt(&ok, 10) : 0;
     if (!ok)
-        return usage(err, u"holidays needs one year"_s);
+        return usage(err, L(ToolText::HolidaysArgs));
     const auto days = public_holidays(year);
     if (!days) {
-        err << u"chimewick: official holidays are known for %1 to %2 only, not for %3\n"_s
-                   .arg(public_holidays_first_year())
-                   .arg(public_holidays_last_year())
-                   .arg(year);
+        err << u"chimewick: "_s
+            << L(ToolText::HolidaysRange).arg(public_holidays_first_year()).arg(public_holidays_last_year()).arg(year)
+            << u'\n';
         return 1;
     }
     for (const PublicHoliday& h : *days)

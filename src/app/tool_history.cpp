@@ -1,6 +1,9 @@
 #include "app/tool_history.h"
+#include "app/tools.h"
 
 #include "history/history_store.h"
+#include "settings/text_names.h"
+#include "settings/tool_texts.h"
 #include "text/printable.h"
 
 #include <QDir>
@@ -9,9 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace cw {
 namespace {
-
-const char* const kUsage =
-    "usage: chimewick history [--with NAME] [--search TEXT] [--since YYYY-MM-DD] [--limit N] [--rebuild]\n";
 
 // What peers wrote is printed escaped, as the headless copy's lines are: no terminal control
 // sequence reaches the screen. A body keeps its lines.
@@ -55,32 +55,33 @@ int run_history_tool(const QStringList& args, QTextStream& out, QTextStream& err
         } else if (a == u"--since" && has_value) {
             query.since = QDate::fromString(args[++i], u"yyyy-MM-dd"_s);
             if (!query.since.isValid()) {
-                err << u"chimewick history: --since needs a date YYYY-MM-DD, not \"%1\"\n"_s.arg(args[i]);
+                err << u"chimewick history: "_s << L(ToolText::HistorySince).arg(args[i]) << u'\n';
                 return 2;
             }
         } else if (a == u"--limit" && has_value) {
             bool ok = false;
             limit = args[++i].toInt(&ok);
             if (!ok || limit < 0) {
-                err << u"chimewick history: --limit needs a number, not \"%1\"\n"_s.arg(args[i]);
+                err << u"chimewick history: "_s << L(ToolText::HistoryLimit).arg(args[i]) << u'\n';
                 return 2;
             }
         } else {
-            err << QString::fromUtf8(kUsage);
+            err << usage_lines(
+                {u"chimewick history [--with NAME] [--search TEXT] [--since YYYY-MM-DD] [--limit N] [--rebuild]"_s});
             return 2;
         }
     }
     if (!QDir(data_dir).exists()) {
-        err << u"chimewick history: no data folder %1\n"_s.arg(data_dir);
+        err << u"chimewick history: "_s << L(ToolText::ToolNoDataFolder).arg(data_dir) << u'\n';
         return 1;
     }
     HistoryStore store(data_dir);
     if (!store.open()) {
-        err << u"chimewick history: cannot open %1\n"_s.arg(store.path());
+        err << u"chimewick history: "_s << L(Text::CannotOpen).arg(store.path()) << u'\n';
         return 1;
     }
     if ((rebuild ? store.rebuild() : store.sync()) < 0) {
-        err << u"chimewick history: cannot update %1\n"_s.arg(store.path());
+        err << u"chimewick history: "_s << L(ToolText::HistoryNotUpdated).arg(store.path()) << u'\n';
         return 1;
     }
     const QList<HistoryItem> items = limit >= 0 ? store.latest(query, limit) : store.find(query, 0, -1);

@@ -1,9 +1,11 @@
 #include "app/tool_secure.h"
+#include "app/tools.h"
 
 #include "messaging/key_code.h"
 #include "messaging/pin_store.h"
 #include "net/secure_identity.h"
 #include "net/secure_link.h"
+#include "settings/tool_texts.h"
 #include "text/printable.h"
 
 #include <QDir>
@@ -16,11 +18,11 @@ int run_secure_tool(const QStringList& args, QTextStream& out, QTextStream& err,
     const QString tool = args.value(0);
     if (tool == u"fingerprint") {
         if (args.size() != 1) {
-            err << u"usage: chimewick fingerprint\n"_s;
+            err << usage_lines({u"chimewick fingerprint"_s});
             return 2;
         }
         if (!QDir().mkpath(data_dir)) {
-            err << u"chimewick: cannot make the data folder %1\n"_s.arg(QDir::toNativeSeparators(data_dir));
+            err << u"chimewick: "_s << L(ToolText::DataDirNotCreated).arg(QDir::toNativeSeparators(data_dir)) << u'\n';
             return 1;
         }
         QString error;
@@ -34,8 +36,7 @@ int run_secure_tool(const QStringList& args, QTextStream& out, QTextStream& err,
     }
     if (tool == u"trust") {
         if (args.size() < 3) {
-            err << u"usage: chimewick trust NAME CODE (the 12 groups of 5 digits the peer's "
-                   "\"chimewick fingerprint\" shows)\n"_s;
+            err << usage_lines({u"chimewick trust NAME CODE "_s + L(ToolText::TrustCodeHint)});
             return 2;
         }
         const QString name = args[1];
@@ -43,19 +44,21 @@ int run_secure_tool(const QStringList& args, QTextStream& out, QTextStream& err,
         PinStore pins(QDir(data_dir).filePath(QString::fromLatin1(kPinFile)));
         switch (pins.trust(name, code)) {
         case PinStore::Trust::Verified:
-            out << u"%1 is verified: %2\n"_s.arg(escape_controls(name), grouped_code(compact_code(code)));
+            out << L(ToolText::TrustVerified).arg(escape_controls(name), grouped_code(compact_code(code))) << u'\n';
             return 0;
         case PinStore::Trust::Replaced:
-            out << u"%1 has a new key, now verified: %2\n"_s.arg(escape_controls(name),
-                                                                 grouped_code(compact_code(code)));
+            out << L(ToolText::TrustReplaced).arg(escape_controls(name), grouped_code(compact_code(code))) << u'\n';
             return 0;
         case PinStore::Trust::BadCode:
-            err << u"chimewick trust: a code is 60 digits (12 groups of 5)\n"_s;
+            err << u"chimewick trust: "_s << L(ToolText::TrustBadCode) << u'\n';
             return 2;
         case PinStore::Trust::Mismatch: {
             const Pin* p = pins.find(name);
-            err << u"chimewick trust: the code differs from the one %1 showed (%2); nothing changed\n"_s.arg(
-                escape_controls(name), p ? grouped_code(p->offered.isEmpty() ? p->code : p->offered) : QString());
+            err << u"chimewick trust: "_s
+                << L(ToolText::TrustMismatch)
+                       .arg(escape_controls(name),
+                            p ? grouped_code(p->offered.isEmpty() ? p->code : p->offered) : QString())
+                << u'\n';
             return 1;
         }
         case PinStore::Trust::NotSaved:

@@ -10,4 +10,8 @@ namespace cw {
 // no tool has that name.
 int run_tool(const Options& options, QTextStream& out, QTextStream& err);
 
+// "usage: FORM" in the program's language, with each further form on a line of its own below the
+// first, for a tool's wrong arguments. Ends with a line break.
+QString usage_lines(const QStringList& forms);
+
 } // namespace cw

@@ -1,6 +1,7 @@
 #include "net/secure_identity.h"
 
 #include "settings/private_file.h"
+#include "settings/tool_texts.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,15 +97,13 @@ SecureIdentity load_or_make_secure_identity(const QString& data_dir, QString* er
     const bool have_cert = QFileInfo::exists(cert_path);
     if (have_key || have_cert) {
         if (!have_key || !have_cert) {
-            *error = u"%1 is missing beside %2; the secure link is off until both are restored or both removed"_s.arg(
-                QDir::toNativeSeparators(have_key ? cert_path : key_path),
-                QDir::toNativeSeparators(have_key ? key_path : cert_path));
+            *error = L(ToolText::SecureKeyMissing)
+                         .arg(QDir::toNativeSeparators(have_key ? cert_path : key_path),
+                              QDir::toNativeSeparators(have_key ? key_path : cert_path));
             return SecureIdentity();
         }
         if (!is_owner_only(key_path)) {
-            *error =
-                u"%1 may be read by others; the secure link is off until it is the owner's alone (chmod 600)"_s.arg(
-                    QDir::toNativeSeparators(key_path));
+            *error = L(ToolText::SecureKeyReadable).arg(QDir::toNativeSeparators(key_path));
             return SecureIdentity();
         }
         QFile kf(key_path);
@@ -115,14 +114,14 @@ SecureIdentity load_or_make_secure_identity(const QString& data_dir, QString* er
             id.public_key = certificate_public_key(id.certificate);
         }
         if (!id.valid()) {
-            *error = u"%1 or %2 cannot be read; the secure link is off"_s.arg(QDir::toNativeSeparators(key_path),
-                                                                              QDir::toNativeSeparators(cert_path));
+            *error = L(ToolText::SecureKeyUnreadable)
+                         .arg(QDir::toNativeSeparators(key_path), QDir::toNativeSeparators(cert_path));
             return SecureIdentity();
         }
         return id;
     }
     if (!make_self_signed(&id.key, &id.certificate)) {
-        *error = u"cannot make a key pair; the secure link is off"_s;
+        *error = L(ToolText::SecureNoKeyPair);
         return SecureIdentity();
     }
     id.public_key = certificate_public_key(id.certificate);
@@ -130,7 +129,7 @@ SecureIdentity load_or_make_secure_identity(const QString& data_dir, QString* er
     if (!write_owner_only(key_path, id.key.toPem()) || !write_owner_only(cert_path, id.certificate.toPem())) {
         QFile::remove(key_path);
         QFile::remove(cert_path);
-        *error = u"cannot write %1; the secure link is off"_s.arg(QDir::toNativeSeparators(key_path));
+        *error = L(ToolText::SecureKeyNotWritten).arg(QDir::toNativeSeparators(key_path));
         return SecureIdentity();
     }
     return id;

@@ -275,6 +275,48 @@ private Q_SLOTS:
         QVERIFY2(b.lines("MSG")[0].endsWith(u": ok ? \uC644\uB8CC ?"_s.toUtf8()), b.lines("MSG")[0].constData());
     }
 
+    // Messages for people follow the language the windows use (config.txt's eighth line); what
+    // scripts read stays as it is. None of these reaches the network.
+    void tool_messages_follow_the_language_data() {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out"); // what standard output begins with
+        QTest::addColumn<QString>("err");
+        const QStringList bad_code{u"trust"_s, u"Lee"_s, u"123"_s};
+        QTest::newRow("english: bad code") << "default"_ba << bad_code << 2 << QString()
+                                           << u"chimewick trust: a code is 60 digits (12 groups of 5)\n"_s;
+        QTest::newRow("korean: bad code") << "korean"_ba << bad_code << 2 << QString()
+                                          << u"chimewick trust: 코드는 60자리 숫자입니다(5자리씩 12묶음)\n"_s;
+        QTest::newRow("korean: send without a recipient")
+            << "korean"_ba << QStringList{u"send"_s, u"hello"_s} << 2 << QString()
+            << u"chimewick send: send에는 --to 받는이가 하나 이상 필요합니다\n"_s;
+        // The forms stay under the first one: "사용법: " takes eight columns on a terminal.
+        QTest::newRow("korean: usage") << "korean"_ba << QStringList{u"lunar"_s} << 2 << QString()
+                                       << u"chimewick: lunar에는 날짜가 하나 또는 둘 필요합니다\n"
+                                          "사용법: chimewick lunar YYYY-MM-DD [YYYY-MM-DD]\n"
+                                          "        chimewick solar Y M D [--leap]\n"
+                                          "        chimewick today [--date YYYY-MM-DD]\n"
+                                          "        chimewick holidays YEAR\n"_s;
+        QTest::newRow("korean: help") << "korean"_ba << QStringList{u"--help"_s} << 0
+                                      << u"사용법: chimewick [옵션] [도구 인자...]\n"_s << QString();
+        QTest::newRow("korean: dates stay data")
+            << "korean"_ba << QStringList{u"lunar"_s, u"2020-05-23"_s} << 0 << u"2020/4/1 leap\n"_s << QString();
+    }
+    void tool_messages_follow_the_language() {
+        QFETCH(QByteArray, language);
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        Copy a(u"127.0.186.2"_s, u"Kim"_s);
+        put(a.dir.filePath(u"config.txt"_s), "30\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n" + language + "\r\n");
+        const ToolRun run = tool(a, args);
+        QCOMPARE(run.status, status);
+        QCOMPARE(run.out.left(out.size()), out);
+        QCOMPARE(run.err, err);
+    }
+
     void leaving_copy_disappears_and_takeover() {
         Copy a(u"127.0.30.10"_s, u"Kim"_s), b(u"127.0.30.11"_s, u"Lee"_s);
         start_all({&a, &b});

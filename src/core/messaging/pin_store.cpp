@@ -2,6 +2,7 @@
 
 #include "messaging/key_code.h"
 #include "settings/private_file.h"
+#include "settings/tool_texts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -57,7 +58,7 @@ void PinStore::refresh() {
     m_pins.clear();
     // Pins others could have written are no pins: a forged one would make a stranger "verified".
     if (!is_owner_only(m_path)) {
-        m_error = u"%1 may be written by others: its pins are not used"_s.arg(m_path);
+        m_error = L(ToolText::PinsWritable).arg(m_path);
         return;
     }
     QFile f(m_path);
@@ -88,7 +89,7 @@ bool PinStore::save() {
                    .toUtf8();
     }
     if (!write_owner_only(m_path, out)) {
-        m_error = u"cannot write %1"_s.arg(m_path);
+        m_error = L(ToolText::PinsNotWritten).arg(m_path);
         return false;
     }
     const QFileInfo fi(m_path);

@@ -1,5 +1,6 @@
 #include "settings/own_texts.h"
 #include "settings/language_table.h"
+#include "settings/tool_texts.h"
 
 #include <QHash>
 #include <array>
@@ -12,14 +13,27 @@ namespace cw {
 
 namespace {
 
+// The windows' texts in Text's order, then the tools' in ToolText's.
 constexpr std::array kDefs{
 #define CW_OWN_DEF(name, key, english) OwnTextDef{key, english},
-    CW_OWN_TEXTS(CW_OWN_DEF)
+    CW_OWN_TEXTS(CW_OWN_DEF) CW_TOOL_TEXTS(CW_OWN_DEF)
 #undef CW_OWN_DEF
 };
+#define CW_OWN_COUNT(name, key, english) +1
+constexpr std::size_t kWindowTexts = 0 CW_OWN_TEXTS(CW_OWN_COUNT);
+#undef CW_OWN_COUNT
 
 std::shared_mutex g_lock;
 QHash<QString, QString> g_texts;
+
+QString own_text(const OwnTextDef& d) {
+    QString text;
+    {
+        std::shared_lock lock(g_lock);
+        text = g_texts.value(QString::fromLatin1(d.key));
+    }
+    return text.isEmpty() ? QString::fromUtf8(d.english) : text;
+}
 
 } // namespace
 
@@ -31,13 +45,11 @@ QString L(Text id) {
     const int n = static_cast<int>(id);
     if (n <= static_cast<int>(Text::OwnBefore))
         return language().entry(n / kLangEntries, n % kLangEntries);
-    const OwnTextDef& d = kDefs[static_cast<std::size_t>(n - static_cast<int>(Text::OwnBefore) - 1)];
-    QString text;
-    {
-        std::shared_lock lock(g_lock);
-        text = g_texts.value(QString::fromLatin1(d.key));
-    }
-    return text.isEmpty() ? QString::fromUtf8(d.english) : text;
+    return own_text(kDefs[static_cast<std::size_t>(n - static_cast<int>(Text::OwnBefore) - 1)]);
+}
+
+QString L(ToolText id) {
+    return own_text(kDefs[kWindowTexts + static_cast<std::size_t>(id)]);
 }
 
 void set_own_texts(const QStringList& lines) {

@@ -1,5 +1,6 @@
 #include "settings/paths.h"
 #include "build_paths.h"
+#include "settings/tool_texts.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -50,17 +51,15 @@ bool enter_data_dir(const QString& dir, QString* error, QString* notice) {
     ::umask(077);
     if (!QDir().mkpath(dir)) {
         if (error)
-            *error = u"cannot create the data folder %1"_s.arg(dir);
+            *error = L(ToolText::DataDirNotCreated).arg(dir);
         return false;
     }
     const int tightened = make_private(dir);
     if (tightened > 0 && notice)
-        *notice =
-            u"the data folder %1 could be read by other users: %2 of its entries are now yours only"_s.arg(dir).arg(
-                tightened);
+        *notice = L(ToolText::DataDirTightened).arg(dir, QString::number(tightened));
     if (!QDir::setCurrent(dir)) {
         if (error)
-            *error = u"cannot enter the data folder %1"_s.arg(dir);
+            *error = L(ToolText::DataDirNotEntered).arg(dir);
         return false;
     }
     return true;
