@@ -15,7 +15,10 @@
 //   bench_net secure [MiB] [N] the secure link against the clear one between two copies: a file
 //                             (default 256 MiB, N pairs, default 3), bursts of messages into a
 //                             running copy, and the cost of a handshake (127.0.43.x)
-//   bench_net                 all of them (secure included)
+//   bench_net handshake [N]   N (default 300) empty connections one after another into a running
+//                             copy, clear and over TLS: wall time and the processor time both ends
+//                             spent on each (127.0.43.x)
+//   bench_net                 all of them (secure and handshake included)
 #include "messaging/presence_datagram.h"
 #include "net/delivery.h"
 #include "net/messenger.h"
@@ -44,6 +47,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -78,6 +82,24 @@ qint64 peak_kib(qint64 pid) {
 }
 qint64 rss_kib(qint64 pid) {
     return status_kib(pid, "VmRSS:");
+}
+
+// Processor time (user and system) a running process has had so far, in seconds; -1 unknown.
+double cpu_seconds(qint64 pid) {
+    QFile f(u"/proc/%1/stat"_s.arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray stat = f.readAll();
+    // Fields after the command name, which may hold blanks, in parentheses.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(::sysconf(_SC_CLK_TCK));
+}
+double own_cpu_seconds() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 // A headless copy in its own data folder; its output is read as it comes.
@@ -585,6 +607,39 @@ void run_secure(qint64 mib, int pairs) {
     copy.stop();
 }
 
+void run_handshake(int count) {
+    say(u"== handshake: %1 empty connections one after another into a running copy"_s.arg(count));
+    QTemporaryDir recv;
+    Copy copy;
+    if (!copy.start(recv.path(), u"127.0.43.2"_s)) {
+        say(u"the receiving copy did not start"_s);
+        return;
+    }
+    QSslKey key;
+    QSslCertificate cert;
+    cw::make_self_signed(&key, &cert);
+    const QSslConfiguration config = cw::secure_configuration({key, cert, cw::certificate_public_key(cert)});
+    const qint64 pid = copy.process.processId();
+    for (int round = 0; round < 2; ++round) {
+        for (const bool secure : {false, true}) {
+            const double peer0 = cpu_seconds(pid), own0 = own_cpu_seconds();
+            const double s =
+                secure ? sequential(u"127.0.43.3"_s, u"127.0.43.2"_s, cw::kSecureMessagePort, count, {}, &config)
+                       : sequential(u"127.0.43.3"_s, u"127.0.43.2"_s, 6713, count, {}, nullptr);
+            const double peer = cpu_seconds(pid) - peer0, own = own_cpu_seconds() - own0;
+            if (round == 0)
+                continue; // the first round warms both ends up
+            say(u"%1: %2 ms each; processor time each: %3 ms dialling, %4 ms accepting%5"_s
+                    .arg(secure ? u"TLS 1.3 full handshake and close"_s : u"clear connect and close        "_s)
+                    .arg(s * 1000 / count, 0, 'f', 2)
+                    .arg(own * 1000 / count, 0, 'f', 2)
+                    .arg(peer * 1000 / count, 0, 'f', 2)
+                    .arg(s < 0 ? u" (some failed)"_s : QString()));
+        }
+    }
+    copy.stop();
+}
+
 void run_sweep() {
     const int peers_n = 250;
     say(u"== sweep: %1 simulated peers"_s.arg(peers_n));
@@ -793,6 +848,8 @@ int main(int argc, char** argv) {
         run_sweep();
     if (mode.isEmpty() || mode == u"limits")
         run_limits();
+    if (mode.isEmpty() || mode == u"handshake")
+        run_handshake(std::max(10, args.value(2, u"300"_s).toInt()));
     if (mode.isEmpty() || mode == u"secure")
         run_secure(args.value(2, u"256"_s).toLongLong(), std::max(1, args.value(3, u"3"_s).toInt()));
     return 0;

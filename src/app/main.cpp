@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 #include <dlfcn.h>
+#include <malloc.h>
 
 using namespace Qt::StringLiterals;
 
@@ -51,6 +52,11 @@ cw::WindowsEntry load_windows(QString* error) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // TLS streams pass through buffers of a few hundred KiB that Qt allocates and frees for every
+    // piece. With glibc's defaults each one is fresh memory from the system, faulted in page by
+    // page: a file over the secure link spent more time in page faults than in its cipher.
+    ::mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 8 << 20);
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));

@@ -72,7 +72,23 @@ public:
             if (m_state == Receiving && !took)
                 fail();
         });
-        connect(socket, &QTcpSocket::readyRead, this, [this] { read(); });
+        connect(socket, &QTcpSocket::readyRead, this, [this] {
+            // A TLS socket announces each 4 KiB it decrypts, many times in one turn: taken one by one
+            // they cost a file write each, and the file came at a tenth of the speed. What came in
+            // this turn is taken once, in large writes.
+            if (m_code.isEmpty() || m_state != Receiving) {
+                read();
+            } else if (!m_read_posted) {
+                m_read_posted = true;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        m_read_posted = false;
+                        read();
+                    },
+                    Qt::QueuedConnection);
+            }
+        });
         connect(socket, &QTcpSocket::disconnected, this, [this] { closed(); });
         m_timer.start(server->m_header_ms);
         read();
@@ -462,6 +478,7 @@ private:
     qint64 m_received = 0;
     qint64 m_reported_k = -1;
     bool m_answered = false;
+    bool m_read_posted = false;
 };
 
 int remove_stale_parts(const QString& dir) {

@@ -70,6 +70,18 @@ bool make_self_signed(QSslKey* key, QSslCertificate* certificate, int valid_from
 }
 
 QByteArray certificate_public_key(const QSslCertificate& certificate) {
+    // The backend's own X509 already holds the key as the certificate carries it: encoding that
+    // takes a microsecond, while parsing the certificate again (OpenSSL 3.0 decodes its key through
+    // the provider machinery) and re-encoding the key took a third of a millisecond per handshake.
+    if (auto* x = static_cast<X509*>(certificate.handle())) {
+        unsigned char* out = nullptr;
+        const int n = i2d_X509_PUBKEY(X509_get_X509_PUBKEY(x), &out);
+        if (n <= 0)
+            return {};
+        QByteArray spki(reinterpret_cast<const char*>(out), n);
+        OPENSSL_free(out);
+        return spki;
+    }
     const QByteArray der = certificate.toDer();
     if (der.isEmpty())
         return {};
@@ -77,11 +89,8 @@ QByteArray certificate_public_key(const QSslCertificate& certificate) {
     X509Ptr x(d2i_X509(nullptr, &p, der.size()));
     if (!x)
         return {};
-    EVP_PKEY* pub = X509_get0_pubkey(x.get());
-    if (!pub)
-        return {};
     unsigned char* out = nullptr;
-    const int n = i2d_PUBKEY(pub, &out);
+    const int n = i2d_X509_PUBKEY(X509_get_X509_PUBKEY(x.get()), &out);
     if (n <= 0)
         return {};
     QByteArray spki(reinterpret_cast<const char*>(out), n);

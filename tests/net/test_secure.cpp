@@ -131,6 +131,27 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(key));
     }
 
+    // Codes are pinned on disk: the key must be read from a certificate the same way for ever, as
+    // the SubjectPublicKeyInfo it carries (here the bytes openssl pkey -pubin -outform DER prints).
+    void the_code_is_taken_from_the_key_the_certificate_carries() {
+        const QByteArray pem = "-----BEGIN CERTIFICATE-----\n"
+                               "MIIBbjCCAROgAwIBAgIUX+wcP/dBarnkQ9H7xs8QKjC1KCgwCgYIKoZIzj0EAwIw\n"
+                               "DDEKMAgGA1UEAwwBeDAeFw0yNjEyMTUwMjUwNTVaFw0yNjEyMTcwMjUwNTVaMAwx\n"
+                               "CjAIBgNVBAMMAXgwWTATBgcqhkjOPQIBBggqhkjOPQMBBwNCAARIPBa1etAJtOKS\n"
+                               "G5kyrqR+QOCYnaOz+fP9Djo84zQZKdq9f5UGc9h7owMbGh7aPOUhFU4Wy8hde/IX\n"
+                               "pATRfIqko1MwUTAdBgNVHQ4EFgQU0mEskE7Bw9oxFvtrfZKkYd+sUQIwHwYDVR0j\n"
+                               "BBgwFoAU0mEskE7Bw9oxFvtrfZKkYd+sUQIwDwYDVR0TAQH/BAUwAwEB/zAKBggq\n"
+                               "hkjOPQQDAgNJADBGAiEAzBwF2WcEPMiPCO4biLuRPxTxirHWxIsIncfAvHkvh1MC\n"
+                               "IQCjPO/Vw1K9junxaFoss6xZwP9zQLFNo9PE1t9pZRYlVg==\n"
+                               "-----END CERTIFICATE-----\n";
+        const QByteArray spki = QByteArray::fromHex(
+            "3059301306072a8648ce3d020106082a8648ce3d03010703420004483c16b57ad009b4e2921b9932aea47e40e0989da3b3f9f3fd"
+            "0e3a3ce3341929dabd7f950673d87ba3031b1a1eda3ce521154e16cbc85d7bf217a404d17c8aa4");
+        QCOMPARE(cw::certificate_public_key(QSslCertificate(pem)), spki);
+        QCOMPARE(cw::certificate_public_key(QSslCertificate(QSslCertificate(pem).toDer(), QSsl::Der)), spki);
+        QVERIFY(cw::certificate_public_key(QSslCertificate()).isEmpty());
+    }
+
     void message_and_file_cross_encrypted_and_pin_the_peer() {
         Relay messages, files;
         QVERIFY(messages.listen(kProxy, kLee, cw::kSecureMessagePort));
