@@ -45,7 +45,7 @@ cw::WindowsEntry load_windows(QString* error) {
         *error = place + u": no entry"_s;
     }
     if (error->isEmpty())
-        *error = u"not found at "_s + places.join(u" or "_s);
+        *error = cw::L(cw::ToolText::ModuleNotFound).arg(places.join(u", "_s));
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "settings/language_table.h"
 #include "settings/own_texts.h"
+#include "settings/tool_texts.h"
 #include "text/timestamp.h"
 
 #include <QTimeZone>
@@ -55,7 +56,7 @@ TimeSync::TimeSync(ClockSetter* setter, QObject* parent) : QObject(parent), m_se
         if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState && !m_answer.isEmpty())
             answer_complete();
         else
-            fail(u"no answer"_s);
+            fail(L(ToolText::TimeNoAnswer));
     });
 }
 
@@ -76,7 +77,7 @@ bool TimeSync::sync(const QString& host, quint16 port) {
     connect(m_socket, &QTcpSocket::readyRead, this, [this] {
         m_answer.append(m_socket->readAll());
         if (m_answer.size() > 4096)
-            fail(u"answer too long"_s);
+            fail(L(ToolText::TimeAnswerTooLong));
     });
     connect(m_socket, &QTcpSocket::disconnected, this, [this] { answer_complete(); });
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
@@ -104,7 +105,7 @@ void TimeSync::answer_complete() {
     m_answer.append(m_socket->readAll());
     const auto utc = parse_daytime_answer(QString::fromLatin1(m_answer));
     if (!utc) {
-        fail(u"unreadable answer"_s);
+        fail(L(ToolText::TimeUnreadable));
         return;
     }
     QString error;

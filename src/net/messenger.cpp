@@ -22,6 +22,7 @@
 #include "settings/language_table.h"
 #include "settings/own_texts.h"
 #include "settings/private_file.h"
+#include "settings/tool_texts.h"
 #include "text/cp949.h"
 #include "text/text_file.h"
 #include "text/timestamp.h"
@@ -496,8 +497,7 @@ void Messenger::note_write(bool ok, const QString& path) {
     if (m_write_failed)
         return;
     m_write_failed = true;
-    Q_EMIT notice(u"Cannot write %1: the disk may be full. Messages that arrive meanwhile are kept in memory "
-                  "and written once there is space again; free some space."_s.arg(QDir::toNativeSeparators(path)));
+    Q_EMIT notice(L(ToolText::StoreDiskFull).arg(QDir::toNativeSeparators(path)));
 }
 
 // Writes what a full disk held back, in order; true when nothing waits any more.

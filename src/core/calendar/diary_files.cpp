@@ -1,6 +1,7 @@
 #include "calendar/diary_files.h"
 
 #include "calendar/lunar_engine.h"
+#include "settings/tool_texts.h"
 #include "text/text_file.h"
 
 #include <QDir>
@@ -11,7 +12,7 @@ using namespace Qt::StringLiterals;
 namespace cw {
 
 QString DiaryReadError::message() const {
-    return u"'%1' is not a valid integer value (%2, line %3)"_s.arg(field, file).arg(line);
+    return L(ToolText::DiaryBadValue).arg(field, file, QString::number(line));
 }
 
 QString diary_dir(const QString& data_dir) {

@@ -1,4 +1,5 @@
 #include "files/zip_folder.h"
+#include "settings/tool_texts.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -40,7 +41,7 @@ PackResult pack_folder(const QString& folder, const QString& zip_path, const Pac
     PackResult r;
     const QFileInfo root(folder);
     if (!root.isDir()) {
-        r.error = u"%1: not a folder"_s.arg(folder);
+        r.error = L(ToolText::ZipNotFolder).arg(folder);
         return r;
     }
     const QString top = root.fileName().isEmpty() ? u"folder"_s : root.fileName();
@@ -83,7 +84,7 @@ PackResult pack_folder(const QString& folder, const QString& zip_path, const Pac
         return r;
     };
     if (progress && !progress(0, total))
-        return fail(u"stopped"_s);
+        return fail(L(ToolText::ZipStopped));
 
     std::vector<char> buffer(256 * 1024);
     qint64 done = 0;
@@ -118,13 +119,13 @@ PackResult pack_folder(const QString& folder, const QString& zip_path, const Pac
         while (left > 0) {
             const qint64 n = file.read(buffer.data(), std::min<qint64>(left, qint64(buffer.size())));
             if (n <= 0)
-                return fail(u"%1: %2"_s.arg(entry.relative, n < 0 ? file.errorString() : u"changed while packing"_s));
+                return fail(u"%1: %2"_s.arg(entry.relative, n < 0 ? file.errorString() : L(ToolText::ZipChanged)));
             if (archive_write_data(w.a, buffer.data(), size_t(n)) != n)
                 return fail(u"%1: %2"_s.arg(zip_path, archive_error(w.a)));
             left -= n;
             done += n;
             if (progress && !progress(done, total))
-                return fail(u"stopped"_s);
+                return fail(L(ToolText::ZipStopped));
         }
         ++r.files;
     }

@@ -3,6 +3,7 @@
 #include "settings/config_files.h"
 #include "settings/paths.h"
 #include "settings/text_names.h"
+#include "settings/tool_texts.h"
 #include "text/text_file.h"
 
 #include <QDir>
@@ -78,7 +79,7 @@ std::optional<QString> GroupFiles::normalise_name(const QString& typed) {
 bool GroupFiles::save(const QString& name, const QStringList& recipients, QString* error) const {
     const QString path = file_of(name);
     if (path.isEmpty()) {
-        *error = u"\"%1\" is not a valid group name."_s.arg(name);
+        *error = L(ToolText::GroupBadName).arg(name);
         return false;
     }
     QDir().mkpath(m_folder);

@@ -1,6 +1,7 @@
 #include "messaging/later_queue.h"
 
 #include "settings/private_file.h"
+#include "settings/tool_texts.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -88,7 +89,7 @@ bool LaterQueue::remove(qint64 id, QString* error) {
         return false;
     }
     if (error)
-        *error = u"no waiting message %1"_s.arg(id);
+        *error = L(ToolText::QueueNoSuch).arg(id);
     return false;
 }
 
@@ -120,7 +121,7 @@ bool LaterQueue::save(QString* error) {
     if (write_owner_only(m_path, QJsonDocument(root).toJson(QJsonDocument::Indented)))
         return true;
     if (error)
-        *error = u"cannot write %1"_s.arg(m_path);
+        *error = L(ToolText::NotWritten).arg(m_path);
     return false;
 }
 

@@ -89,7 +89,7 @@ bool PinStore::save() {
                    .toUtf8();
     }
     if (!write_owner_only(m_path, out)) {
-        m_error = L(ToolText::PinsNotWritten).arg(m_path);
+        m_error = L(ToolText::NotWritten).arg(m_path);
         return false;
     }
     const QFileInfo fi(m_path);

@@ -4,10 +4,10 @@
 
 namespace cw {
 
-// The command-line tools' own texts, and the failure reasons they print (data folder, local
-// channel, keys and pins), in the same own-text table and files as the windows' own texts
-// (own_texts.h says how). Apart from those, so that only the code that prints them depends on
-// this list.
+// The command-line tools' own texts and the failure reasons of the layers below the windows (data
+// folder, local channel, keys and pins, stores, archives, time server), which tools and windows
+// both show. Same own-text table and files as the windows' own texts (own_texts.h says how); apart
+// from those so that only the code using them depends on this list.
 #define CW_TOOL_TEXTS(X)                                                                                               \
     X(ToolUsage, "tool.usage", "usage: %1")                                                                            \
     X(ToolUnknown, "tool.unknown", "unknown tool \"%1\"; see --help")                                                  \
@@ -139,7 +139,19 @@ namespace cw {
     X(SecureNoKeyPair, "secure.no_key_pair", "cannot make a key pair; the secure link is off")                         \
     X(SecureKeyNotWritten, "secure.key_not_written", "cannot write %1; the secure link is off")                        \
     X(PinsWritable, "pins.writable", "%1 may be written by others: its pins are not used")                             \
-    X(PinsNotWritten, "pins.not_written", "cannot write %1")
+    X(NotWritten, "file.not_written", "cannot write %1")                                                               \
+    X(ModuleNotFound, "tool.module_not_found", "not found at %1")                                                      \
+    X(DiaryBadValue, "diary.bad_value", "'%1' is not a valid integer value (%2, line %3)")                             \
+    X(StoreDiskFull, "store.disk_full",                                                                                \
+      "Cannot write %1: the disk may be full. Messages that arrive meanwhile are kept in memory and written once "     \
+      "there is space again; free some space.")                                                                        \
+    X(GroupBadName, "group.bad_name", "\"%1\" is not a valid group name.")                                             \
+    X(TimeNoAnswer, "time.no_answer", "no answer")                                                                     \
+    X(TimeAnswerTooLong, "time.answer_too_long", "answer too long")                                                    \
+    X(TimeUnreadable, "time.unreadable_answer", "unreadable answer")                                                   \
+    X(ZipNotFolder, "zip.not_folder", "%1: not a folder")                                                              \
+    X(ZipStopped, "zip.stopped", "stopped")                                                                            \
+    X(ZipChanged, "zip.changed", "changed while packing")
 
 enum class ToolText : int {
 #define CW_TOOL_TEXT_NAME(name, key, english) name,
