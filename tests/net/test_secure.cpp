@@ -196,6 +196,30 @@ private Q_SLOTS:
         QCOMPARE(a->user_mark(u"Lee"_s, kProxy), cw::LinkMark::Secure);
     }
 
+    // Many times what either end buffers: the receiver takes decrypted bytes in batches, and must
+    // neither lose the tail that comes with the sender's close nor stall when its buffer is full.
+    void a_large_file_crosses_the_secure_link_whole() {
+        list_in_a(u"Lee"_s, kLee);
+        QTemporaryDir src;
+        const QString path = src.filePath(u"large.bin"_s);
+        QByteArray content;
+        content.reserve(12 << 20);
+        for (quint32 i = 0; content.size() < (12 << 20) + 4321; ++i)
+            content.append(reinterpret_cast<const char*>(&i), sizeof i);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        QSignalSpy file(b.get(), &cw::Messenger::file_received);
+        const cw::SendOutcome out = send(*a, {u"Lee"_s}, u"large"_s, path);
+        QCOMPARE(out.reached_marks, QList<cw::LinkMark>{cw::LinkMark::Secure});
+        QTRY_COMPARE_WITH_TIMEOUT(file.size(), 1, 30000);
+        QVERIFY(file[0][2].toBool());
+        QCOMPARE(file[0][4].value<cw::LinkMark>(), cw::LinkMark::Secure);
+        QVERIFY(bytes_of(file[0][1].toString()) == content);
+    }
+
     void a_copy_of_the_old_kind_is_served_in_clear_both_ways() {
         cwtest::RawServer old;
         QVERIFY(old.listen(kOld, 6713));
