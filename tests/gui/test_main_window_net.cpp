@@ -1,12 +1,17 @@
 // The main window with a running network engine and a peer copy on loopback (127.0.40.x only).
+#include "file_helpers.h"
+#include "gui/attach_window.h"
 #include "gui/main_window.h"
+#include "messaging/later_queue.h"
 #include "messaging/message_store.h"
 #include "messaging/message_text.h"
+#include "net/later_delivery.h"
 #include "net/messenger.h"
 #include "platform/dialogs.h"
 #include "platform/sound.h"
 #include "program_state.h"
 #include "settings/language_table.h"
+#include "settings/own_texts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -265,6 +270,9 @@ private Q_SLOTS:
                 QCOMPARE(finished.size(), 1);
                 QCOMPARE(clear_only.closed, 0);
                 QCOMPARE(memo->toPlainText(), u"in clear once"_s);
+                // Lee is there: waiting for Lee to come back would never end, so nothing offers it.
+                QCOMPARE(cw::Dialogs::take_shown(), QStringList{});
+                QVERIFY(m_me->later().queue().entries().isEmpty());
                 continue;
             }
             QTRY_COMPARE(clear_only.closed, 1);
@@ -273,6 +281,44 @@ private Q_SLOTS:
             QCOMPARE(finished[1][0].value<cw::SendOutcome>().reached_marks, QList<cw::LinkMark>{cw::LinkMark::Plain});
             QTRY_VERIFY(memo->toPlainText().isEmpty());
         }
+    }
+
+    // Lee's copy is off: the window offers to deliver when Lee comes back. Yes keeps the text and
+    // the attached file for Lee in the data folder's list; no keeps nothing.
+    void absent_recipient_is_offered_later_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("yes") << u"yes"_s;
+        QTest::newRow("no") << u"no"_s;
+    }
+    void absent_recipient_is_offered_later() {
+        QFETCH(QString, answer);
+        peer_knows_me();
+        m_peer.reset();
+        const QString file = m_dir1->filePath(u"보고서.txt"_s);
+        cwtest::put(file, "q3");
+        QVERIFY(m_form->Form10->set_attachment(file));
+        control<QListWidget>(m_form.get(), "ListBox2")->addItem(u"Sales:Lee"_s);
+        control<cw::Memo>(m_form.get(), "Memo2")->setPlainText(u"for when you are back"_s);
+        cw::Dialogs::take_shown();
+        cw::Dialogs::queue_answers({answer});
+        control<QToolButton>(m_form.get(), "BitBtn1")->click();
+        QStringList shown; // gathered: the QTRY macros evaluate their expression once more
+        QTRY_VERIFY((shown += cw::Dialogs::take_shown()).size() == 1);
+        QCOMPARE(shown[0], cw::L(cw::Text::LaterOffer).arg(u"Sales:Lee"_s));
+        QCOMPARE(control<cw::Memo>(m_form.get(), "Memo3")->toPlainText(), u"[MSG]FAIL:Sales:Lee,. [FILE]FAIL"_s);
+
+        // What a restarted copy would find.
+        cw::LaterQueue saved(m_dir1->filePath(u"later.json"_s));
+        saved.load();
+        if (answer == u"no"_s) {
+            QVERIFY(saved.entries().isEmpty());
+            return;
+        }
+        QCOMPARE(saved.entries().size(), 1);
+        const cw::LaterEntry& e = saved.entries()[0];
+        QCOMPARE(e.recipient, u"Sales:Lee"_s);
+        QCOMPARE(e.text, u"for when you are back"_s);
+        QCOMPARE(e.attachments, QStringList{file});
     }
 
     void upload_waits_for_a_running_transfer() {
