@@ -113,8 +113,12 @@ void ParcelSender::pack_next() {
     run.watcher = new QFutureWatcher<PackResult>(this);
     run.pack_tick = new QTimer(run.watcher);
     run.pack_tick->setInterval(200);
-    connect(run.pack_tick, &QTimer::timeout, this,
-            [this, name] { Q_EMIT packing(name, m_run->pack->done.load(), m_run->pack->total.load()); });
+    connect(run.pack_tick, &QTimer::timeout, this, [this, name] {
+        // Until the folder is listed there is no total, and 0 of 0 would read as done.
+        const qint64 total = m_run->pack->total.load();
+        if (total > 0)
+            Q_EMIT packing(name, m_run->pack->done.load(), total);
+    });
     connect(run.watcher, &QFutureWatcher<PackResult>::finished, this, [this, zip, name] {
         Run& r = *m_run;
         const PackResult result = r.watcher->result();
