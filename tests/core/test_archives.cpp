@@ -8,10 +8,13 @@
 
 #include <QDirIterator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <archive.h>
 #include <archive_entry.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using cwtest::bytes_of;
@@ -124,16 +127,21 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(top + u"/empty"_s));
         QVERIFY(QFile::link(u"/etc/passwd"_s, top + u"/link"_s));
         const QString zip = src.filePath(u"보고서 2024.zip"_s);
-        qint64 last = -1, total = -1;
+        QList<qint64> done_seen;
+        QSet<qint64> totals;
         const cw::PackResult p = cw::pack_folder(top, zip, [&](qint64 done, qint64 all) {
-            last = done;
-            total = all;
+            done_seen.append(done);
+            totals.insert(all);
             return true;
         });
         QVERIFY2(p.ok, qPrintable(p.error));
         QCOMPARE(p.files, 4);
-        QCOMPARE(last, total);
-        QCOMPARE(total, qint64(5 + 7 + big.size() + 1));
+        // Known from the start, rising while the large file goes in, ending at the total.
+        QCOMPARE(totals, QSet<qint64>{qint64(5 + 7 + big.size() + 1)});
+        QCOMPARE(done_seen.first(), 0);
+        QVERIFY(std::is_sorted(done_seen.begin(), done_seen.end()));
+        QVERIFY2(done_seen.size() > 5, "the large file is reported in steps");
+        QCOMPARE(done_seen.last(), *totals.begin());
 
         const cw::ExtractResult r = cw::extract_zip(zip, out.path(), roomy());
         QVERIFY2(r.ok(), qPrintable(r.detail));

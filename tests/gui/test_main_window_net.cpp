@@ -7,6 +7,7 @@
 #include "messaging/message_text.h"
 #include "net/later_delivery.h"
 #include "net/messenger.h"
+#include "net/parcel_sender.h"
 #include "platform/dialogs.h"
 #include "platform/sound.h"
 #include "program_state.h"
@@ -284,19 +285,27 @@ private Q_SLOTS:
     }
 
     // Lee's copy is off: the window offers to deliver when Lee comes back. Yes keeps the text and
-    // the attached file for Lee in the data folder's list; no keeps nothing.
+    // what was attached, as attached (a folder is packed again when it goes), for Lee in the data
+    // folder's list; no keeps nothing. A folder's packing shows in the status bar on the way.
     void absent_recipient_is_offered_later_data() {
         QTest::addColumn<QString>("answer");
-        QTest::newRow("yes") << u"yes"_s;
-        QTest::newRow("no") << u"no"_s;
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("file, yes") << u"yes"_s << false;
+        QTest::newRow("file, no") << u"no"_s << false;
+        QTest::newRow("folder, yes") << u"yes"_s << true;
     }
     void absent_recipient_is_offered_later() {
         QFETCH(QString, answer);
+        QFETCH(bool, folder);
         peer_knows_me();
         m_peer.reset();
-        const QString file = m_dir1->filePath(u"보고서.txt"_s);
-        cwtest::put(file, "q3");
-        QVERIFY(m_form->Form10->set_attachment(file));
+        const QString attached = m_dir1->filePath(folder ? u"자료"_s : u"보고서.txt"_s);
+        cwtest::put(folder ? attached + u"/표.csv"_s : attached, QByteArray(300'000, 'q'));
+        QVERIFY(m_form->Form10->set_attachment(attached));
+        QStringList activity; // the status bar as each packing step left it
+        QObject watch;
+        connect(&m_me->parcels(), &cw::ParcelSender::packing, &watch,
+                [&] { activity << control<cw::StatusPanels>(m_form.get(), "StatusBar1")->panelText(1); });
         control<QListWidget>(m_form.get(), "ListBox2")->addItem(u"Sales:Lee"_s);
         control<cw::Memo>(m_form.get(), "Memo2")->setPlainText(u"for when you are back"_s);
         cw::Dialogs::take_shown();
@@ -306,6 +315,10 @@ private Q_SLOTS:
         QTRY_VERIFY((shown += cw::Dialogs::take_shown()).size() == 1);
         QCOMPARE(shown[0], cw::L(cw::Text::LaterOffer).arg(u"Sales:Lee"_s));
         QCOMPARE(control<cw::Memo>(m_form.get(), "Memo3")->toPlainText(), u"[MSG]FAIL:Sales:Lee,. [FILE]FAIL"_s);
+        if (folder)
+            QCOMPARE(activity.last(), cw::L(cw::Text::Packing).arg(u"자료.zip"_s).arg(100));
+        else
+            QCOMPARE(activity, QStringList{});
 
         // What a restarted copy would find.
         cw::LaterQueue saved(m_dir1->filePath(u"later.json"_s));
@@ -318,7 +331,7 @@ private Q_SLOTS:
         const cw::LaterEntry& e = saved.entries()[0];
         QCOMPARE(e.recipient, u"Sales:Lee"_s);
         QCOMPARE(e.text, u"for when you are back"_s);
-        QCOMPARE(e.attachments, QStringList{file});
+        QCOMPARE(e.attachments, QStringList{attached});
     }
 
     void upload_waits_for_a_running_transfer() {

@@ -91,6 +91,7 @@ private Q_SLOTS:
             events.append(u"FILE "_s + name + (ok ? u""_s : u" failed"_s));
         });
         QSignalSpy finished(&kim->parcels(), &cw::ParcelSender::finished);
+        QSignalSpy packing(&kim->parcels(), &cw::ParcelSender::packing);
         QSignalSpy user_sends(kim.get(), &cw::Messenger::send_finished);
         QVERIFY(kim->parcels().send({u"Lee"_s, u"Park"_s}, u"minutes attached"_s,
                                     {src.filePath(u"회의록.hwp"_s), src.filePath(u"b.bin"_s), src.filePath(u"폴더"_s),
@@ -105,6 +106,16 @@ private Q_SLOTS:
         QCOMPARE(kim->result_text(), outcome.result_line);
         QVERIFY(!kim->sending());
         QCOMPARE(user_sends.size(), 1); // the compose box's own send; the other three leave it alone
+        // The folder's packing: bytes of its files done of their total, rising, ending at the total.
+        QVERIFY(!packing.isEmpty());
+        qint64 before = 0;
+        for (const QList<QVariant>& step : packing) {
+            QCOMPARE(step[0].toString(), u"폴더.zip"_s);
+            QCOMPARE(step[2].toLongLong(), qint64(6 + 50'000));
+            QVERIFY(step[1].toLongLong() >= before);
+            before = step[1].toLongLong();
+        }
+        QCOMPARE(before, qint64(6 + 50'000));
 
         QTRY_COMPARE(events.size(), 8);
         QCOMPARE(events, (QStringList{u"MSG [Attachment]회의록.hwp minutes attached"_s, u"FILE 회의록.hwp"_s,
