@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6opengl6-dev
     libgl-dev libxkbcommon-dev libx11-dev libxcb1-dev libxi-dev libxtst-dev
     qt6-qpa-plugins
-    fonts-nanum xvfb xauth clang-format
+    fonts-nanum xvfb xauth clang-format clang-tidy
     clang libclang-rt-dev
     desktop-file-utils appstream groff-base dbus trayer x11-utils
     libsodium-dev libqt6sql6-sqlite zlib1g-dev libssl-dev libarchive-dev

@@ -172,9 +172,8 @@ bool parse_tool(const QStringList& args, ToolRequest* out, QString* error) {
         } else if (a.startsWith(u"--")) {
             *error = L(ToolText::ToolUnknownOption).arg(a);
             return false;
-        } else if (tool == u"send") {
-            text.append(a);
-        } else if (tool == u"queue" && text.isEmpty() && (a == u"list" || a == u"send" || a == u"drop")) {
+        } else if (tool == u"send" ||
+                   (tool == u"queue" && text.isEmpty() && (a == u"list" || a == u"send" || a == u"drop"))) {
             text.append(a);
         } else if (tool == u"queue" && text.size() == 1 && text.first() != u"list") {
             bool ok = false;

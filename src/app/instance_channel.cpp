@@ -1,5 +1,6 @@
 #include "app/instance_channel.h"
 #include "settings/tool_texts.h"
+#include "text/system_error.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -39,7 +40,7 @@ bool same_user(QLocalSocket* socket) {
 bool safe_dir(const QByteArray& path, QString* error) {
     struct stat st {};
     if (::lstat(path.constData(), &st) != 0) {
-        *error = L(ToolText::ChannelCannotUse).arg(QFile::decodeName(path), QString::fromLocal8Bit(::strerror(errno)));
+        *error = L(ToolText::ChannelCannotUse).arg(QFile::decodeName(path), system_error_text(errno));
         return false;
     }
     if (!S_ISDIR(st.st_mode)) {
@@ -68,7 +69,7 @@ namespace {
 QString own_folder(const QString& dir, QString* reason) {
     const QByteArray path = QFile::encodeName(dir);
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
-        *reason = L(ToolText::ChannelCannotCreate).arg(dir, QString::fromLocal8Bit(::strerror(errno)));
+        *reason = L(ToolText::ChannelCannotCreate).arg(dir, system_error_text(errno));
         return {};
     }
     return safe_dir(path, reason) ? dir : QString();

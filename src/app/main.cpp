@@ -37,7 +37,8 @@ cw::WindowsEntry load_windows(QString* error) {
             continue;
         void* module = ::dlopen(QFile::encodeName(place).constData(), RTLD_NOW | RTLD_LOCAL);
         if (!module) {
-            *error = QString::fromLocal8Bit(::dlerror());
+            // Start-up, before any other thread exists.
+            *error = QString::fromLocal8Bit(::dlerror()); // NOLINT(concurrency-mt-unsafe)
             continue;
         }
         if (void* entry = ::dlsym(module, cw::kWindowsEntry))
@@ -55,8 +56,9 @@ int main(int argc, char** argv) {
     // TLS streams pass through buffers of a few hundred KiB that Qt allocates and frees for every
     // piece. With glibc's defaults each one is fresh memory from the system, faulted in page by
     // page: a file over the secure link spent more time in page faults than in its cipher.
-    ::mallopt(M_MMAP_THRESHOLD, 4 << 20);
-    ::mallopt(M_TRIM_THRESHOLD, 8 << 20);
+    // Before any other thread exists.
+    ::mallopt(M_MMAP_THRESHOLD, 4 << 20); // NOLINT(concurrency-mt-unsafe)
+    ::mallopt(M_TRIM_THRESHOLD, 8 << 20); // NOLINT(concurrency-mt-unsafe)
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));

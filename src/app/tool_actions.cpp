@@ -18,7 +18,7 @@ bool is_ipv4_recipient(const QString& recipient) {
     return recipient.count(u'.') == 3 && a.setAddress(recipient) && a.protocol() == QAbstractSocket::IPv4Protocol;
 }
 
-void who_action(Messenger& m, int wait_ms, bool search, std::function<void(const QJsonObject&)> done) {
+void who_action(Messenger& m, int wait_ms, bool search, const std::function<void(const QJsonObject&)>& done) {
     if (search)
         m.search_network();
     QTimer::singleShot(search ? std::max(0, wait_ms) : 0, &m, [&m, done, search] {
@@ -41,7 +41,7 @@ void who_action(Messenger& m, int wait_ms, bool search, std::function<void(const
 namespace {
 
 void send_when_free(Messenger& m, const QStringList& to, const QString& text, const QStringList& attach,
-                    bool allow_plain, bool later, std::function<void(const QJsonObject&)> done, int tries) {
+                    bool allow_plain, bool later, const std::function<void(const QJsonObject&)>& done, int tries) {
     if (m.sending() || (!attach.isEmpty() && m.file_transfer_running())) {
         if (tries <= 0) {
             done(QJsonObject{{u"error"_s, L(ToolText::ToolBusy)}});
@@ -110,17 +110,17 @@ void send_when_free(Messenger& m, const QStringList& to, const QString& text, co
 } // namespace
 
 void send_action(Messenger& m, const QStringList& to, const QString& text, const QStringList& attach,
-                 std::function<void(const QJsonObject&)> done, bool allow_plain, bool later) {
+                 const std::function<void(const QJsonObject&)>& done, bool allow_plain, bool later) {
     for (const QString& a : attach) {
         if (!QFileInfo(a).isFile() && !QFileInfo(a).isDir()) {
             done(QJsonObject{{u"error"_s, L(ToolText::ToolCannotReadFile).arg(a)}});
             return;
         }
     }
-    send_when_free(m, to, text, attach, allow_plain, later, std::move(done), 1200);
+    send_when_free(m, to, text, attach, allow_plain, later, done, 1200);
 }
 
-void queue_action(Messenger& m, const QString& what, qint64 id, std::function<void(const QJsonObject&)> done) {
+void queue_action(Messenger& m, const QString& what, qint64 id, const std::function<void(const QJsonObject&)>& done) {
     LaterDelivery& later = m.later();
     if (!later.started())
         later.reload();

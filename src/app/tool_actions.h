@@ -12,7 +12,7 @@ namespace cw {
 
 // Searches (unless search is false), waits, and lists the directory:
 // {"users": [[identity, address, mark], ...]} (mark: link_mark_word of Messenger::user_mark).
-void who_action(Messenger& messenger, int wait_ms, bool search, std::function<void(const QJsonObject&)> done);
+void who_action(Messenger& messenger, int wait_ms, bool search, const std::function<void(const QJsonObject&)>& done);
 
 // Sends to identities, "@" names of ip_name.txt or IPv4 addresses, with any number of files and
 // folders (ParcelSender); waits for the last file transfer. {"result": result line, "reached":
@@ -20,11 +20,12 @@ void who_action(Messenger& messenger, int wait_ms, bool search, std::function<vo
 // the secure link's account. allow_plain: see Messenger::send_message. later: the recipients
 // (identities) the first message did not reach get it when they come back ("waiting").
 void send_action(Messenger& messenger, const QStringList& to, const QString& text, const QStringList& attach,
-                 std::function<void(const QJsonObject&)> done, bool allow_plain = false, bool later = false);
+                 const std::function<void(const QJsonObject&)>& done, bool allow_plain = false, bool later = false);
 
 // The waiting messages: {"waiting": [[id, recipient, queued, text, files], ...]}; "send" sends one
 // at once ({"result": ..., "reached": 0 or 1}), "drop" takes one out ({"dropped": id}).
-void queue_action(Messenger& messenger, const QString& what, qint64 id, std::function<void(const QJsonObject&)> done);
+void queue_action(Messenger& messenger, const QString& what, qint64 id,
+                  const std::function<void(const QJsonObject&)>& done);
 
 // True for a recipient written as a dotted IPv4 address.
 bool is_ipv4_recipient(const QString& recipient);

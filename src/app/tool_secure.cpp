@@ -39,7 +39,7 @@ int run_secure_tool(const QStringList& args, QTextStream& out, QTextStream& err,
             err << usage_lines({u"chimewick trust NAME CODE "_s + L(ToolText::TrustCodeHint)});
             return 2;
         }
-        const QString name = args[1];
+        const QString& name = args[1];
         const QString code = args.mid(2).join(u' ');
         PinStore pins(QDir(data_dir).filePath(QString::fromLatin1(kPinFile)));
         switch (pins.trust(name, code)) {

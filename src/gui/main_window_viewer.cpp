@@ -97,7 +97,7 @@ void TForm1::apply_viewer_change(const ViewerChange& change) {
     refresh_counters();
 }
 
-void TForm1::received_action(ViewerChange change) {
+void TForm1::received_action(const ViewerChange& change) {
     apply_viewer_change(change);
     top_scroll_memo();
 }

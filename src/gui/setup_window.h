@@ -32,7 +32,7 @@ public:
     void dress();
     // The main window's set-up button: modal with dialog_open set; afterwards the leave datagram
     // and a new search when the group, the identity or the own address changed.
-    void open();
+    void open() override;
     // Save (BitBtn1): commits what the pages hold. False, with a message and nothing saved, when
     // the name boxes hold what cannot be an identity.
     bool save();

@@ -354,7 +354,7 @@ LinkMark Messenger::file_mark(const QString& address, const QString& code) {
 }
 
 void Messenger::deliver_message(const QString& identity, const QString& address, const QByteArray& bytes,
-                                bool allow_plain, std::function<void(const Delivered&)> done) {
+                                bool allow_plain, const std::function<void(const Delivered&)>& done) {
     const QString dial = dial_address(address);
     const Pin* pin = m_pins->find(identity);
     const QString expected = pin ? pin->code : QString();

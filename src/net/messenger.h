@@ -263,7 +263,7 @@ private:
     // One message connection to identity at address: over the secure link when the peer speaks it
     // (pinning a first contact), in clear when it does not and nothing is pinned for identity.
     void deliver_message(const QString& identity, const QString& address, const QByteArray& bytes, bool allow_plain,
-                         std::function<void(const Delivered&)> done);
+                         const std::function<void(const Delivered&)>& done);
     bool known_plain(const QString& address) const;
     void probe_secure(const QString& address);
     // How an address answered on the secure link: with code, or (empty) not at all.

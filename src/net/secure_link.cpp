@@ -52,7 +52,7 @@ QTcpSocket* make_secure_server_socket(const QSslConfiguration& config, QObject* 
     return s;
 }
 
-void serve_secure(QSslSocket* socket, int timeout_ms, std::function<void(QSslSocket*, const QString&)> ready) {
+void serve_secure(QSslSocket* socket, int timeout_ms, const std::function<void(QSslSocket*, const QString&)>& ready) {
     // Lives as long as the handshake: the handlers below go with it once the socket is handed on.
     auto* handshake = new QObject(socket);
     const QPointer<QSslSocket> s(socket);
@@ -110,8 +110,8 @@ void take_secure(GuardedServer& server, int timeout_ms, const std::function<void
 }
 
 QSslSocket* dial_secure(const QSslConfiguration& config, const QHostAddress& from, const QString& host, quint16 port,
-                        QObject* parent, std::function<void(const QString&)> on_encrypted,
-                        std::function<void(bool)> on_failed) {
+                        QObject* parent, const std::function<void(const QString&)>& on_encrypted,
+                        const std::function<void(bool)>& on_failed) {
     auto* s = new QSslSocket(parent);
     s->setSslConfiguration(config);
     s->setProxy(QNetworkProxy::NoProxy);

@@ -45,8 +45,8 @@ void take_secure(GuardedServer& server, int timeout_ms, const std::function<void
 // A TLS client socket set up to dial `host:port` from `from` (unless null); reports through
 // on_encrypted(code) or on_failed(reached) (reached: the port answered, the handshake failed).
 QSslSocket* dial_secure(const QSslConfiguration& config, const QHostAddress& from, const QString& host, quint16 port,
-                        QObject* parent, std::function<void(const QString&)> on_encrypted,
-                        std::function<void(bool)> on_failed);
+                        QObject* parent, const std::function<void(const QString&)>& on_encrypted,
+                        const std::function<void(bool)>& on_failed);
 
 enum class SecureResult {
     Ok,              // written and closed

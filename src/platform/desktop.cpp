@@ -63,7 +63,7 @@ bool open_with_xdg_open(const QString& opener, const QUrl& url, QObject* context
 
 } // namespace
 
-bool Desktop::open(const QUrl& url, QObject* context, Failed failed) {
+bool Desktop::open(const QUrl& url, QObject* context, const Failed& failed) {
     bool ok = false;
     if (g_recording) {
         g_opened.append(url.toString());
@@ -80,8 +80,8 @@ bool Desktop::open(const QUrl& url, QObject* context, Failed failed) {
     return ok;
 }
 
-bool Desktop::open_path(const QString& path, QObject* context, Failed failed) {
-    return open(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()), context, std::move(failed));
+bool Desktop::open_path(const QString& path, QObject* context, const Failed& failed) {
+    return open(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()), context, failed);
 }
 
 QString Desktop::failure_notice(const QUrl& url) {

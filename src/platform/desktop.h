@@ -18,8 +18,8 @@ public:
     // Returns false when opening surely failed (a missing local file, nobody to ask). `failed` is
     // called once whenever opening fails, now or later when the desktop's opener reports that it
     // found no program for the target; never after `context` is gone.
-    static bool open(const QUrl& url, QObject* context = nullptr, Failed failed = {});
-    static bool open_path(const QString& path, QObject* context = nullptr, Failed failed = {});
+    static bool open(const QUrl& url, QObject* context = nullptr, const Failed& failed = {});
+    static bool open_path(const QString& path, QObject* context = nullptr, const Failed& failed = {});
 
     // The notice for a target that could not be opened.
     static QString failure_notice(const QUrl& url);

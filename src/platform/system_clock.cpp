@@ -1,6 +1,7 @@
 #include "platform/system_clock.h"
 
 #include "settings/text_names.h"
+#include "text/system_error.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -38,7 +39,7 @@ bool SystemClockSetter::set_utc(const QDateTime& utc, QString* error) {
     if (::clock_settime(CLOCK_REALTIME, &ts) == 0)
         return true;
     if (error)
-        *error = QString::fromLocal8Bit(std::strerror(errno));
+        *error = system_error_text(errno);
     return false;
 }
 

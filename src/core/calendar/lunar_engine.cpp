@@ -283,7 +283,8 @@ std::array<SolarTerm, 3> solar_terms_around(const Moment& m) {
 
 namespace {
 long double normalize_degrees(long double x) {
-    x -= 360 * (static_cast<std::int64_t>(x) / 360);
+    // Whole turns of the truncated angle, as the tables were computed; fmod would differ in the last bit.
+    x -= 360 * (static_cast<std::int64_t>(x) / 360); // NOLINT(bugprone-integer-division)
     while (x >= 360 || x < 0) {
         if (x > 0)
             x -= 360;
@@ -383,9 +384,7 @@ LunarDate model_solar_to_lunar(const Moment& date) {
     const int month_k = (k - 1) / 2 + 1;
     if (on_or_after_in_month(q0, P) || before_in_month(q0, N)) {
         r.month = std::int16_t(month_k0);
-    } else if (before_in_month(q1, N) || on_or_after_in_month(q1, P)) {
-        r.month = std::int16_t(month_k);
-    } else if (P.month < q1.month && q1.month < N.month) {
+    } else if (before_in_month(q1, N) || on_or_after_in_month(q1, P) || (P.month < q1.month && q1.month < N.month)) {
         r.month = std::int16_t(month_k);
     } else {
         r.month = std::int16_t(month_k0);

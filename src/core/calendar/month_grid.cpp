@@ -90,9 +90,7 @@ MonthGrid build_month_grid(const QString& data_dir, const QString& lang_name, in
         const int day = cell.sol_d;
         if (day == 0) {
             ly = lm = ld = 0;
-        } else if (ld == 0) {
-            take_label(day);
-        } else if (++ld > 28) {
+        } else if (ld == 0 || ++ld > 28) {
             take_label(day);
         }
         QStringList official_names;

@@ -1,6 +1,7 @@
 #include "files/zip_extract.h"
 
 #include "text/cp949.h"
+#include "text/system_error.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,7 +116,7 @@ ExtractResult extract_zip(const QString& zip_path, const QString& dest_dir, cons
     QByteArray staging_template = QFile::encodeName(QDir(dest).filePath(u".cw-extract-XXXXXX"_s));
     if (!::mkdtemp(staging_template.data())) {
         r.problem = ExtractResult::CannotWrite;
-        r.detail = u"%1: %2"_s.arg(dest, QString::fromLocal8Bit(std::strerror(errno)));
+        r.detail = u"%1: %2"_s.arg(dest, system_error_text(errno));
         archive_read_free(a);
         return r;
     }
@@ -172,8 +173,7 @@ ExtractResult extract_zip(const QString& zip_path, const QString& dest_dir, cons
                 ++r.skipped; // a second entry of the same name: the first stays
                 continue;
             }
-            return give_up(ExtractResult::CannotWrite,
-                           u"%1: %2"_s.arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+            return give_up(ExtractResult::CannotWrite, u"%1: %2"_s.arg(path, system_error_text(errno)));
         }
         for (;;) {
             if (stop && stop->load()) {
@@ -199,7 +199,7 @@ ExtractResult extract_zip(const QString& zip_path, const QString& dest_dir, cons
                 if (w < 0 && errno == EINTR)
                     continue;
                 if (w <= 0) {
-                    const QString why = QString::fromLocal8Bit(std::strerror(errno));
+                    const QString why = system_error_text(errno);
                     ::close(fd);
                     return give_up(ExtractResult::CannotWrite, u"%1: %2"_s.arg(path, why));
                 }
@@ -207,8 +207,7 @@ ExtractResult extract_zip(const QString& zip_path, const QString& dest_dir, cons
             }
         }
         if (::close(fd) != 0)
-            return give_up(ExtractResult::CannotWrite,
-                           u"%1: %2"_s.arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+            return give_up(ExtractResult::CannotWrite, u"%1: %2"_s.arg(path, system_error_text(errno)));
         ++r.files;
     }
     archive_read_free(a);
@@ -229,7 +228,7 @@ ExtractResult extract_zip(const QString& zip_path, const QString& dest_dir, cons
         return r;
     }
     if (!place_without_overwrite(from, dest, name, is_dir, &r.placed)) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        const QString why = system_error_text(errno);
         QDir(staging).removeRecursively();
         r.problem = ExtractResult::CannotWrite;
         r.detail = u"%1: %2"_s.arg(dest, why);

@@ -72,7 +72,7 @@ HeaderParse parse_file_header(QByteArrayView buf, FileHeader* header, qsizetype*
             pos = text.size();
             return QString();
         }
-        const QString f = text.mid(pos, semi - pos);
+        QString f = text.mid(pos, semi - pos);
         pos = semi + 1;
         return f;
     };

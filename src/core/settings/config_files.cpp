@@ -209,14 +209,14 @@ QString read_down_dir(const QString& data_dir, const std::optional<DesktopDownlo
     const QString file = with_slash(data_dir) + u"downdir.txt"_s;
     const auto lines = read_lines(file);
     if (lines) {
-        const QString dir = line_at(*lines, 0);
+        QString dir = line_at(*lines, 0);
         if (!dir.isEmpty() && QFileInfo(dir).isDir())
             return dir;
     } else if (desktop && !QFileInfo::exists(with_slash(data_dir) + u"down"_s) &&
                !QFileInfo::exists(with_slash(data_dir) + u"networks.txt"_s)) {
         // A folder copied from Windows, or used before, has its networks.txt or down/ and keeps
         // the folder it always had.
-        const QString dir = desktop_down_dir(desktop->xdg_answer ? desktop->xdg_answer() : QString(), desktop->home);
+        QString dir = desktop_down_dir(desktop->xdg_answer ? desktop->xdg_answer() : QString(), desktop->home);
         if (QDir().mkpath(dir) && write_bytes_atomic(file, to_cp949(dir)))
             return dir;
     }
@@ -243,7 +243,7 @@ DownDirChoice choose_down_dir(const QString& data_dir, const QString& typed) {
 }
 
 DownDirChoice write_down_dir(const QString& data_dir, const QString& typed) {
-    const DownDirChoice choice = choose_down_dir(data_dir, typed);
+    DownDirChoice choice = choose_down_dir(data_dir, typed);
     write_bytes_atomic(with_slash(data_dir) + u"downdir.txt"_s, to_cp949(choice.down_dir));
     return choice;
 }

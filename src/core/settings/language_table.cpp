@@ -61,7 +61,7 @@ SystemLanguage system_language() {
 
 QString find_language_file(const QStringList& lang_dirs, const QString& name) {
     for (const QString& dir : lang_dirs) {
-        const QString path = child_path(dir, name + u".txt"_s);
+        QString path = child_path(dir, name + u".txt"_s);
         if (path.isEmpty())
             return {};
         if (QFileInfo(path).isFile())

@@ -92,7 +92,7 @@ QString shipped_file(const QString& relative_path) {
     if (!is_safe_relative(relative_path))
         return {};
     for (const QString& base : shipped_bases()) {
-        const QString p = base + u'/' + relative_path;
+        QString p = base + u'/' + relative_path;
         if (QFileInfo::exists(p))
             return p;
     }

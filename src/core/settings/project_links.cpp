@@ -25,7 +25,7 @@ QString donation_page(const QString& lang_name) {
 
 QString help_page(const QString& lang_name) {
     if (lang_name == u"korean") {
-        const QString ko = shipped_file(u"help/ko/index.html"_s);
+        QString ko = shipped_file(u"help/ko/index.html"_s);
         if (!ko.isEmpty())
             return ko;
     }
