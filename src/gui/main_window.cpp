@@ -6,10 +6,10 @@
 #include "gui/button_images.h"
 #include "gui/character_table_window.h"
 #include "gui/group_list_window.h"
-#include "gui/icon_window.h"
 #include "gui/lock_guard.h"
 #include "gui/notice_window.h"
 #include "gui/status_panel.h"
+#include "gui/tray_control.h"
 #include "gui/user_panel.h"
 #include "messaging/groups.h"
 #include "messaging/message_text.h"
@@ -130,10 +130,7 @@ void TForm1::enable_window_button(WindowButton which) {
     apply_language();
 }
 
-// The icon window has no parent (it must outlive a minimised main window), so it is ours to free.
-TForm1::~TForm1() {
-    delete Form13;
-}
+TForm1::~TForm1() = default;
 
 void TForm1::set_state(ProgramState* state) {
     m_state = state ? state : &m_own_state;
@@ -439,16 +436,10 @@ void TForm1::build_menus() {
         a->setObjectName(QString::fromLatin1(name));
         return a;
     };
-    PopupMenu1 = menu("PopupMenu1");
     m_lock = new LockGuard(this);
     m_lock->set_state(m_state);
     N1 = m_lock->action();
-    PopupMenu1->addAction(N1);
-    N10 = item(PopupMenu1, "N10", u"팝업않기"_s);
-    N10->setCheckable(true);
-    N2 = item(PopupMenu1, "N2", u"최소아이콘화"_s);
-    N2->setCheckable(true);
-    close1 = item(PopupMenu1, "close1", u"종료하기"_s);
+    m_tray = new TrayControl(N1, this);
     ViewerMenu = menu("ViewerMenu");
     OpenExplorer2 = item(ViewerMenu, "OpenExplorer2");
     OpenAttachent1 = item(ViewerMenu, "OpenAttachent1");
@@ -498,16 +489,10 @@ void TForm1::build_menus() {
 }
 
 void TForm1::build_tray_and_timer() {
-    CoolTrayIcon1 = new QSystemTrayIcon(this);
-    CoolTrayIcon1->setObjectName(u"CoolTrayIcon1"_s);
-    CoolTrayIcon1->setToolTip(u"Chimewick II"_s);
-    set_tray_icon(false);
-
     Timer1 = new QTimer(this);
     Timer1->setObjectName(u"Timer1"_s);
     Timer1->setInterval(1000);
 
-    Form13 = new TForm13(nullptr);
     m_hotkey = new GlobalHotkey(this);
 
     Label3->setText(u"0"_s);
@@ -533,17 +518,8 @@ void TForm1::set_identity(const QString& identity) {
     Edit3->setCursorPosition(0);
 }
 
-// The program's own bell in every size a tray host may ask for; a theme icon would make it look
-// like any other mail program, or be missing.
-QIcon TForm1::tray_picture(bool alternate) {
-    QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64, 128})
-        icon.addFile(u":/tray/bell%1-%2.png"_s.arg(alternate ? u"-new"_s : QString()).arg(size), QSize(size, size));
-    return icon;
-}
-
 void TForm1::set_tray_tooltip(const QString& tip) {
-    CoolTrayIcon1->setToolTip(tip);
+    m_tray->set_tooltip(tip);
 }
 
 void TForm1::start_ticking() {
@@ -554,11 +530,6 @@ void TForm1::add_viewer_action(QAction* action) {
     ViewerMenu->addSeparator();
     ViewerMenu->addAction(action);
     addAction(action);
-}
-
-void TForm1::set_tray_icon(bool alternate) {
-    CoolTrayIcon1->setIcon(tray_picture(alternate));
-    CoolTrayIcon1->setProperty("alternate", alternate);
 }
 
 void TForm1::apply_language() {
@@ -648,9 +619,6 @@ void TForm1::dress_menus() {
         Text text;
     } items[] = {
         {N1, Text::MainPasswordLock},
-        {N10, Text::MainNopopupOnReceiving},
-        {N2, Text::MainIconWindow},
-        {close1, Text::MainExit},
         {OpenExplorer2, Text::MainOpenExplorer},
         {OpenAttachent1, Text::MainOpenAttachment},
         {Print2, Text::MainPrint},
@@ -678,6 +646,7 @@ void TForm1::dress_menus() {
     };
     for (const auto& x : items)
         x.action->setText(L(x.text));
+    m_tray->dress();
 }
 
 void TForm1::dress_colors(const ColorSettings& c) {

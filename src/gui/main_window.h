@@ -14,7 +14,6 @@
 #include <QHash>
 #include <QPointer>
 #include <QStyle>
-#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -43,7 +42,6 @@ struct ArrivedMessage;
 struct SendOutcome;
 class TForm4;
 class TForm12;
-class TForm13;
 class TForm3;
 class TForm9;
 class TForm10;
@@ -51,6 +49,7 @@ class TForm11;
 class TForm16;
 class LockGuard;
 class StatusPanel;
+class TrayControl;
 class UserPanel;
 
 // The main window: message viewer above, compose box below, users and recipients on the left.
@@ -69,22 +68,12 @@ public:
     int hotkey = 0;
     int no_wmtest = 0;
     int on_noclr = 0;
-    int panel2_Width = 81, panel4_Width = 79, form1_Width = 368, form1_Height = 494;
-    bool small_h = false;
     bool form12_close = false, form14_close = false, form16_close = false;
     QString data_dir;
     QString lang_name; // the language in force (help page, pictures)
 
     QPointer<TForm12> Form12;
     QPointer<QWidget> Form14; // the today window, freed by the tick after its close request
-    TForm13* Form13 = nullptr;
-
-    // ---- Button skin (main_window_skin.cpp) ----
-    ButtonImages* Skin = nullptr;
-    // The pictures for the language in force: on the first tick and whenever the window is
-    // dressed again afterwards (the set-up window's save).
-    void skin_buttons();
-    TForm4* Form4 = nullptr;
 
     // ---- Shared state ----
     // The flags, counters and settings in force (Max_msg, udp_port, down_dir, WAV_FILE,
@@ -195,6 +184,8 @@ public:
     LockGuard* lock() const { return m_lock; }
     // The user list, its group chooser and its menu.
     UserPanel* users() const { return m_users; }
+    // The notification-area bell, its menu and the icon window.
+    TrayControl* tray() const { return m_tray; }
 
     // ---- The message-side windows (main_window_compose.cpp) ----
     TForm3* Form3 = nullptr;
@@ -265,6 +256,12 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    // Panel and window sizes as the settings keep them; small_h: the compact height is in force.
+    int panel2_Width = 81, panel4_Width = 79, form1_Width = 368, form1_Height = 494;
+    bool small_h = false;
+    ButtonImages* Skin = nullptr; // the button pictures (main_window_skin.cpp)
+    TForm4* Form4 = nullptr;      // the group list window, made on first use
+
     // ---- Controls, under the names the system gives them; tests find them by name ----
     QFrame *Panel1, *Panel2, *Panel3, *Panel4, *Panel11, *Panel12, *Panel14;
     QSplitter *UpperSplit, *LowerSplit;
@@ -291,9 +288,7 @@ private:
         *BitBtn31, *BitBtn32, *BitBtn33, *BitBtn34, *BitBtn35, *BitBtn36, *BitBtn37, *BitBtn38, *BitBtn39, *BitBtn40,
         *BitBtn41, *BitBtn42, *BitBtn43, *BitBtn44, *BitBtn45;
     QTimer* Timer1;
-    QSystemTrayIcon* CoolTrayIcon1;
-    QMenu* PopupMenu1; // tray
-    QAction *N1, *N10, *N2, *close1;
+    QAction* N1; // the lock, in the tray menu and the window's menus
     QMenu* ViewerMenu;
     QAction *OpenExplorer2, *OpenAttachent1, *Print2, *N16, *Copy2, *SelectAll2, *N15;
     QMenu* ComposeMenu;
@@ -326,8 +321,9 @@ private:
     QToolButton* window_button(WindowButton which) const;
     void dress_hints(); // tool tips from the language table
     void dress_menus();
-    void set_tray_icon(bool alternate);
-    static QIcon tray_picture(bool alternate); // the bell, or the bell with a message waiting
+    // The pictures for the language in force: on the first tick and whenever the window is
+    // dressed again afterwards (the set-up window's save).
+    void skin_buttons();
     // Layout (main_window_layout.cpp)
     void connect_layout();
     void place_rows();
@@ -337,7 +333,7 @@ private:
     // Viewer (main_window_viewer.cpp)
     void connect_viewer();
     void apply_viewer_change(const ViewerChange& change);
-    void received_action(ViewerChange change);
+    void received_action(const ViewerChange& change);
     void on_BitBtn38_clicked();
     void on_BitBtn19_clicked();
     void on_BitBtn6_clicked();
@@ -360,8 +356,6 @@ private:
     bool tray_in_use() const;
     void show_icon_window_again();
     void enter_icon_mode();
-    void on_tray_activated(QSystemTrayIcon::ActivationReason reason);
-    void on_tray_menu_about_to_show();
     void wear_skin();
     void show_pin_pictures(bool pinned);
     // Password lock (main_window_lock.cpp)
@@ -403,6 +397,7 @@ private:
     QString m_identity;
     StatusPanel* m_status = nullptr;
     UserPanel* m_users = nullptr;
+    TrayControl* m_tray = nullptr;
     ProgramState m_own_state;
     ProgramState* m_state = &m_own_state;
     ViewerModel m_viewer;

@@ -4,12 +4,12 @@
 #include "gui/autoforward_window.h"
 #include "gui/button_images.h"
 #include "gui/character_table_window.h"
-#include "gui/icon_window.h"
 #include "gui/main_window.h"
 #include "gui/my_messages_window.h"
 #include "gui/print_text.h"
 #include "gui/send_to_ip_window.h"
 #include "gui/status_panel.h"
+#include "gui/tray_control.h"
 #include "messaging/compose.h"
 #include "net/messenger.h"
 #include "platform/desktop.h"
@@ -213,7 +213,7 @@ void TForm1::connect_opening_actions() {
     connect(Image5, &ClickLabel::rightClicked, this, &TForm1::edit_home);
     connect(BitBtn36, &QToolButton::clicked, this, &TForm1::toggle_absent);
     connect(BitBtn37, &QToolButton::clicked, this, &TForm1::toggle_autoforward);
-    connect(N10, &QAction::triggered, this, &TForm1::toggle_no_popup);
+    connect(m_tray, &TrayControl::noPopupToggled, this, &TForm1::toggle_no_popup);
     connect(BitBtn22, &QToolButton::clicked, this, &TForm1::send_to_ip);
     connect(BitBtn35, &QToolButton::clicked, this, &TForm1::open_special_chars);
     connect(N15, &QAction::triggered, this, &TForm1::open_special_chars);
@@ -309,7 +309,7 @@ void TForm1::append_compose_line(const QString& text) {
 // Reply and reply to all: the sender (remembered with its address when outside the network) and
 // the reply header in the compose box.
 ReplySender TForm1::fill_reply(const QStringList& viewer) {
-    const ReplySender sender = reply_sender(viewer[0]);
+    ReplySender sender = reply_sender(viewer[0]);
     if (!sender.address.isEmpty())
         Form3->remember_sender(sender.recipient, sender.address);
     m_reply = {reply_header(sender.recipient, viewer.value(1)), {}};
@@ -500,7 +500,7 @@ void TForm1::show_modes() {
     BitBtn36->setToolTip(L(absent ? Text::OffAbsent : Text::OnAbsent).toHtmlEscaped());
     BitBtn37->setChecked(forwarding);
     BitBtn37->setToolTip(L(forwarding ? Text::OffAutoForward : Text::OnAutoForward).toHtmlEscaped());
-    N10->setChecked(state().no_popup_on);
+    m_tray->show_no_popup(state().no_popup_on);
 }
 
 void TForm1::dress_compose() {
@@ -542,7 +542,7 @@ void TForm1::toggle_autoforward() {
 void TForm1::toggle_no_popup() {
     ProgramState& f = state();
     if (f.pw_locked) {
-        N10->setChecked(f.no_popup_on);
+        m_tray->show_no_popup(f.no_popup_on);
         return;
     }
     const bool on = !f.no_popup_on;
@@ -552,11 +552,11 @@ void TForm1::toggle_no_popup() {
         f.no_popup_on = on;
         f.popup_blocked = on;
     }
-    N10->setChecked(on);
+    m_tray->show_no_popup(on);
     if (on) {
         f.icon_mode = false;
-        N2->setChecked(false);
-        Form13->hide();
+        m_tray->show_icon_mode(false);
+        m_tray->hide_icon_window();
     }
 }
 
@@ -592,7 +592,7 @@ void TForm1::find_computer_by_name() {
         Dialogs::input(this, L(Text::FindConnectedComputerName), L(Text::FindConnectedComputerName), QString());
     if (!name || name->trimmed().isEmpty())
         return;
-    const QString chosen = *name;
+    const QString& chosen = *name;
     Resolver::lookup(chosen, this, [this, chosen](const QHostInfo& info) {
         QString address;
         for (const QHostAddress& a : info.addresses())

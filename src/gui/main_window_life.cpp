@@ -4,10 +4,10 @@
 #include "gui/main_window.h"
 
 #include "gui/about_window.h"
-#include "gui/icon_window.h"
 #include "gui/lock_guard.h"
 #include "gui/notice_window.h"
 #include "gui/status_panel.h"
+#include "gui/tray_control.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/hotkey.h"
@@ -30,7 +30,7 @@ using namespace Qt::StringLiterals;
 namespace cw {
 
 bool TForm1::tray_in_use() const {
-    return CoolTrayIcon1->isVisible();
+    return m_tray->in_use();
 }
 
 void TForm1::push_down() {
@@ -41,9 +41,7 @@ void TForm1::push_down() {
 }
 
 void TForm1::show_icon_window_again() {
-    Form13->hide();
-    Form13->placeInWorkArea();
-    Form13->show();
+    m_tray->show_icon_window();
 }
 
 void TForm1::pop_up() {
@@ -53,7 +51,7 @@ void TForm1::pop_up() {
         return;
     }
     state().new_msg_pending = false;
-    Form13->hide();
+    m_tray->hide_icon_window();
     // With a modal window open the application is not brought to the foreground over it.
     WindowPresence::come_up(this, !Dialogs::dialog_open());
     Memo2->setFocus();
@@ -61,7 +59,7 @@ void TForm1::pop_up() {
 
 // Arrival: up and on top, but the keyboard stays with whatever program the user is typing in.
 void TForm1::pop_up_quietly() {
-    Form13->hide();
+    m_tray->hide_icon_window();
     WindowPresence::come_up(this, false);
 }
 
@@ -83,23 +81,6 @@ void TForm1::on_tray_click() {
         pop_up();
 }
 
-void TForm1::on_tray_activated(QSystemTrayIcon::ActivationReason reason) {
-    if (!CoolTrayIcon1->property("enabled").toBool())
-        return;
-    // A double click also delivers a single click first; acting on both would toggle twice.
-    if (reason == QSystemTrayIcon::Trigger)
-        on_tray_click();
-}
-
-void TForm1::on_tray_menu_about_to_show() {
-    // While a modal window is open the menu must not act; it stays attached for later openings.
-    const bool usable = !Dialogs::dialog_open();
-    for (QAction* a : PopupMenu1->actions())
-        a->setEnabled(usable && !a->property("unbuilt").toBool());
-    if (!usable)
-        QTimer::singleShot(0, PopupMenu1, &QMenu::close);
-}
-
 void TForm1::toggle_icon_window() {
     ProgramState& f = state();
     if (f.pw_locked)
@@ -107,12 +88,12 @@ void TForm1::toggle_icon_window() {
     if (f.icon_mode) {
         f.popup_blocked = false;
         f.icon_mode = false;
-        N2->setChecked(false);
+        m_tray->show_icon_mode(false);
         WindowPresence::come_up(this, true);
-        Form13->hide();
+        m_tray->hide_icon_window();
     } else {
         enter_icon_mode();
-        N10->setChecked(false);
+        m_tray->show_no_popup(false);
         f.no_popup_on = false;
     }
 }
@@ -122,10 +103,9 @@ void TForm1::enter_icon_mode() {
     WindowPresence::go_down(this, true);
     state().popup_blocked = true;
     state().icon_mode = true;
-    N2->setChecked(true);
-    Form13->showNewMessage(false);
-    Form13->placeInWorkArea();
-    Form13->show();
+    m_tray->show_icon_mode(true);
+    m_tray->set_icon_window_ringing(false);
+    m_tray->show_icon_window();
 }
 
 void TForm1::close_request(int parameter) {
@@ -151,8 +131,7 @@ void TForm1::exit_program() {
     Timer1->stop();
     m_hotkey->unregister();
     Q_EMIT leaveRequested();
-    CoolTrayIcon1->hide();
-    Form13->hide();
+    m_tray->hide_all();
     Q_EMIT exitRequested();
 }
 
@@ -201,15 +180,12 @@ void TForm1::register_portal_hotkey() {
 }
 
 void TForm1::connect_tray() {
-    connect(CoolTrayIcon1, &QSystemTrayIcon::activated, this, &TForm1::on_tray_activated);
-    CoolTrayIcon1->setContextMenu(PopupMenu1);
-    connect(PopupMenu1, &QMenu::aboutToShow, this, &TForm1::on_tray_menu_about_to_show);
-    connect(N2, &QAction::triggered, this, [this] {
-        N2->setChecked(state().icon_mode); // the toggle decides, not the click
+    connect(m_tray, &TrayControl::clicked, this, &TForm1::on_tray_click);
+    connect(m_tray, &TrayControl::iconModeToggled, this, [this] {
+        m_tray->show_icon_mode(state().icon_mode); // the toggle decides, not the click
         toggle_icon_window();
     });
     connect_lock();
-    connect(Form13, &TForm13::menuRequested, this, [this](const QPoint& p) { PopupMenu1->popup(p); });
     connect(m_hotkey, &GlobalHotkey::activated, this, &TForm1::on_hotkey);
 }
 

@@ -1,9 +1,9 @@
 // The window's side of the password lock: what the window does when the lock comes on, and where
 // its ways back and its exit go while the lock is on. The lock itself is LockGuard.
 
-#include "gui/icon_window.h"
 #include "gui/lock_guard.h"
 #include "gui/main_window.h"
+#include "gui/tray_control.h"
 #include "net/messenger.h"
 #include "platform/window_presence.h"
 
@@ -19,25 +19,25 @@ void TForm1::connect_lock() {
     connect(m_lock, &LockGuard::comeUpGranted, this, &TForm1::show_after_password);
     connect(m_lock, &LockGuard::exitGranted, this, &TForm1::exit_program);
     connect(m_lock, &LockGuard::windowMustGoDown, this, [this] { WindowPresence::go_down(this, tray_in_use()); });
-    connect(close1, &QAction::triggered, m_lock, &LockGuard::request_exit);
-    connect(Form13, &TForm13::clicked, this, &TForm1::on_icon_window_click);
+    connect(m_tray, &TrayControl::exitRequested, m_lock, &LockGuard::request_exit);
+    connect(m_tray, &TrayControl::iconWindowClicked, this, &TForm1::on_icon_window_click);
 }
 
 // Down, and out of the modes that would bring the window up or show the icon window.
 void TForm1::on_locked() {
     ProgramState& f = state();
-    Form13->hide();
+    m_tray->hide_icon_window();
     f.icon_mode = false;
-    N2->setChecked(false);
+    m_tray->show_icon_mode(false);
     if (m_messenger)
         m_messenger->set_no_popup_on(false);
     f.no_popup_on = false;
-    N10->setChecked(false);
+    m_tray->show_no_popup(false);
     WindowPresence::go_down(this, tray_in_use());
 }
 
 void TForm1::show_after_password() {
-    Form13->hide();
+    m_tray->hide_icon_window();
     WindowPresence::come_up(this, true);
 }
 

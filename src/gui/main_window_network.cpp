@@ -6,7 +6,6 @@
 
 #include "gui/history_link.h"
 
-#include "gui/icon_window.h"
 #include "gui/lossy_text.h"
 #include "gui/parcel_view.h"
 #include "gui/status_panel.h"

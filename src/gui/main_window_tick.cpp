@@ -5,9 +5,9 @@
 
 #include "clock.h"
 #include "gui/character_table_window.h"
-#include "gui/icon_window.h"
 #include "gui/notice_window.h"
 #include "gui/status_panel.h"
+#include "gui/tray_control.h"
 #include "messaging/tick_rules.h"
 #include "platform/dialogs.h"
 #include "settings/language_table.h"
@@ -33,8 +33,7 @@ void TForm1::first_tick() {
     m_status->transfer_finished();
     f.first_tick = false;
     // The icon shows before the window goes down, or there would be nowhere for it to go.
-    if (QSystemTrayIcon::isSystemTrayAvailable())
-        CoolTrayIcon1->show();
+    m_tray->show_icon();
     Q_EMIT startupDecisionDue();
     apply_startup_option(m_start_shown ? StartupAction::stay : startup_action(startup, today_window_open()));
     register_hotkey();
@@ -43,7 +42,7 @@ void TForm1::first_tick() {
         BitBtn43->setChecked(true);
     }
     set_font_charset();
-    CoolTrayIcon1->setProperty("enabled", true);
+    m_tray->enable_clicks();
 }
 
 void TForm1::apply_startup_option(StartupAction action) {
@@ -61,8 +60,8 @@ void TForm1::apply_startup_option(StartupAction action) {
         break;
     case StartupAction::push_down_no_popup:
         push_down();
-        N10->setChecked(true);
-        N10->trigger();
+        // As if the user chose it in the menu.
+        toggle_no_popup();
         break;
     }
 }
@@ -85,13 +84,11 @@ void TForm1::free_closed_windows() {
 }
 
 void TForm1::blink(int second) {
-    if (!Form13)
-        return;
     const BlinkStep step = blink_step(state(), second);
     if (step.icon_window != BlinkStep::Picture::keep)
-        Form13->showNewMessage(step.icon_window == BlinkStep::Picture::new_message);
+        m_tray->set_icon_window_ringing(step.icon_window == BlinkStep::Picture::new_message);
     if (step.tray != BlinkStep::Icon::keep)
-        set_tray_icon(step.tray == BlinkStep::Icon::alternate);
+        m_tray->set_ringing(step.tray == BlinkStep::Icon::alternate);
 }
 
 void TForm1::Timer1Timer() {

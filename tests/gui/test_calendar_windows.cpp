@@ -12,6 +12,7 @@
 #include "gui/main_window.h"
 #include "gui/memorial_window.h"
 #include "gui/today_window.h"
+#include "gui/tray_control.h"
 #include "gui/widgets.h"
 #include "pdf_text.h"
 #include "platform/dialogs.h"
@@ -856,7 +857,7 @@ private Q_SLOTS:
         QVERIFY(control<QAction>(&form, "N2")->isChecked());
         QVERIFY(form.state().icon_mode);
         QVERIFY(form.state().popup_blocked);
-        QVERIFY(form.Form13->isVisible());
+        QVERIFY(form.tray()->icon_window()->isVisible());
         QPointer<cw::TForm14> gone = today;
         form.Timer1Timer();
         QVERIFY(!form.form14_close);

@@ -1,6 +1,7 @@
 #include "clock.h"
 #include "gui/icon_window.h"
 #include "gui/main_window.h"
+#include "gui/tray_control.h"
 #include "messaging/message_text.h"
 #include "platform/dialogs.h"
 #include "program_state.h"
@@ -14,6 +15,7 @@
 #include <QLocale>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -419,7 +421,7 @@ private Q_SLOTS:
         m_form->state().new_msg_pending = true;
         m_form->Timer1Timer();
         QCOMPARE(control<QSystemTrayIcon>(m_form.get(), "CoolTrayIcon1")->property("alternate").toBool(), true);
-        QVERIFY(!m_form->Form13->Image2->isHidden());
+        QVERIFY(!m_form->tray()->icon_window()->Image2->isHidden());
         clock.advance_seconds(1);
         m_form->Timer1Timer();
         QCOMPARE(control<QSystemTrayIcon>(m_form.get(), "CoolTrayIcon1")->property("alternate").toBool(), false);
@@ -428,7 +430,7 @@ private Q_SLOTS:
         clock.advance_seconds(1);
         m_form->Timer1Timer();
         QCOMPARE(control<QSystemTrayIcon>(m_form.get(), "CoolTrayIcon1")->property("alternate").toBool(), true);
-        QVERIFY(m_form->Form13->Image2->isHidden());
+        QVERIFY(m_form->tray()->icon_window()->Image2->isHidden());
         cw::Clock::install(nullptr);
     }
 

@@ -4,6 +4,7 @@
 #include "gui/lock_guard.h"
 #include "gui/main_window.h"
 #include "gui/password_window.h"
+#include "gui/tray_control.h"
 #include "platform/dialogs.h"
 #include "settings/password_file.h"
 #include "settings/text_names.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -124,7 +126,7 @@ private Q_SLOTS:
         m_form = std::make_unique<TForm1>();
         m_form->data_dir = m_dir->path();
         guard()->set_password_file(password_path());
-        control<QSystemTrayIcon>(m_form.get(), "CoolTrayIcon1")->setProperty("enabled", true);
+        m_form->tray()->enable_clicks();
         m_form->show();
         m_prompts = 0;
         m_unexpected = 0;
@@ -149,7 +151,7 @@ private Q_SLOTS:
         lock();
         const cw::ProgramState& f = m_form->state();
         QVERIFY(down());
-        QVERIFY(!m_form->Form13->isVisible());
+        QVERIFY(!m_form->tray()->icon_window()->isVisible());
         QVERIFY(f.popup_blocked);
         QVERIFY(control<QAction>(m_form.get(), "N1")->isChecked());
         QVERIFY(!f.icon_mode);
@@ -160,7 +162,7 @@ private Q_SLOTS:
         control<QAction>(m_form.get(), "N2")->trigger();
         control<QAction>(m_form.get(), "N10")->trigger();
         QVERIFY(!f.icon_mode && !f.no_popup_on);
-        QVERIFY(!m_form->Form13->isVisible());
+        QVERIFY(!m_form->tray()->icon_window()->isVisible());
         QCOMPARE(m_prompts, 0);
     }
 
@@ -315,7 +317,7 @@ private Q_SLOTS:
             else if (way == u"tray icon")
                 Q_EMIT control<QSystemTrayIcon>(m_form.get(), "CoolTrayIcon1")->activated(QSystemTrayIcon::Trigger);
             else if (way == u"icon window")
-                Q_EMIT m_form->Form13->clicked();
+                Q_EMIT m_form->tray()->icon_window()->clicked();
             else if (way == u"close request 2")
                 m_form->close_request(2);
             else if (way == u"tray exit")
@@ -332,7 +334,7 @@ private Q_SLOTS:
             QVERIFY(down());
         // A way back lets the user in once; only the toggle lifts the lock.
         QVERIFY(m_form->state().pw_locked);
-        QVERIFY(!m_form->Form13->isVisible());
+        QVERIFY(!m_form->tray()->icon_window()->isVisible());
     }
 
     // Nothing of the check holds the GUI thread: the toggle returns with the prompt open, and the

@@ -2,6 +2,7 @@
 // drafts and the layout at other sizes. Offscreen, without a network.
 #include "gui/icon_window.h"
 #include "gui/main_window.h"
+#include "gui/tray_control.h"
 #include "messaging/message_text.h"
 #include "platform/dialogs.h"
 #include "program_state.h"
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,7 +54,6 @@ private Q_SLOTS:
         m_form = std::make_unique<TForm1>();
         m_form->data_dir = m_dir.path();
         m_form->set_identity(u"Sales:Me"_s);
-        control<QSystemTrayIcon>(m_form.get(), "CoolTrayIcon1")->setProperty("enabled", true);
         cw::Dialogs::take_shown();
     }
     void cleanup() {
@@ -86,6 +87,7 @@ private Q_SLOTS:
     }
 
     void tray_double_click_toggles_once() {
+        m_form->tray()->enable_clicks();
         m_form->show();
         Q_EMIT control<QSystemTrayIcon>(m_form.get(), "CoolTrayIcon1")->activated(QSystemTrayIcon::Trigger);
         Q_EMIT control<QSystemTrayIcon>(m_form.get(), "CoolTrayIcon1")->activated(QSystemTrayIcon::DoubleClick);
@@ -113,13 +115,21 @@ private Q_SLOTS:
         m_form->no_wmtest = 1;
         m_form->local_address = u"127.0.90.2"_s;
         m_form->show();
+        // Before the first tick the window is not ready to go down or come up: a click does nothing.
+        const auto click = [this] {
+            Q_EMIT control<QSystemTrayIcon>(m_form.get(), "CoolTrayIcon1")->activated(QSystemTrayIcon::Trigger);
+        };
+        click();
+        QVERIFY(!down());
         m_form->Timer1Timer();
         // The tray icon shows first, so the window can go into it rather than stay on the taskbar.
         QVERIFY(control<QSystemTrayIcon>(m_form.get(), "CoolTrayIcon1")->isVisible() ||
                 !QSystemTrayIcon::isSystemTrayAvailable());
         if (control<QSystemTrayIcon>(m_form.get(), "CoolTrayIcon1")->isVisible())
             QVERIFY(!m_form->isVisible());
-        QVERIFY(control<QSystemTrayIcon>(m_form.get(), "CoolTrayIcon1")->property("enabled").toBool());
+        const bool was_down = down();
+        click();
+        QCOMPARE(down(), !was_down);
     }
 
     void close_request_2_in_icon_mode_keeps_the_icon_window() {
@@ -127,7 +137,7 @@ private Q_SLOTS:
         control<QAction>(m_form.get(), "N2")->trigger();
         QVERIFY(m_form->state().icon_mode);
         m_form->close_request(2);
-        QVERIFY(m_form->Form13->isVisible());
+        QVERIFY(m_form->tray()->icon_window()->isVisible());
         QVERIFY(m_form->isMinimized() || !m_form->isVisible());
     }
 
