@@ -19,7 +19,8 @@ constexpr std::array kDefs{
     CW_OWN_TEXTS(CW_OWN_DEF) CW_TOOL_TEXTS(CW_OWN_DEF)
 #undef CW_OWN_DEF
 };
-#define CW_OWN_COUNT(name, key, english) +1
+// Each entry adds one term to the sum below.
+#define CW_OWN_COUNT(name, key, english) +1 // NOLINT(bugprone-macro-parentheses)
 constexpr std::size_t kWindowTexts = 0 CW_OWN_TEXTS(CW_OWN_COUNT);
 #undef CW_OWN_COUNT
 
