@@ -481,6 +481,14 @@ double sequential(const QString& from, const QString& to, quint16 port, int coun
 }
 
 // senders x per_sender messages, each sender one after another, over TLS when config is given.
+// A key pair of the bench's own, so that runs never touch a user's identity.
+QSslConfiguration throwaway_secure_config() {
+    QSslKey key;
+    QSslCertificate cert;
+    cw::make_self_signed(&key, &cert);
+    return cw::secure_configuration({key, cert, cw::certificate_public_key(cert)});
+}
+
 double secure_burst(const QString& to, int senders, int per_sender, const QSslConfiguration* config, Copy& copy) {
     const int before = copy.msg_lines;
     int finished = 0, failed = 0;
@@ -578,11 +586,7 @@ void run_secure(qint64 mib, int pairs) {
         say(u"the receiving copy did not start"_s);
         return;
     }
-    QSslKey key;
-    QSslCertificate cert;
-    cw::make_self_signed(&key, &cert);
-    const cw::SecureIdentity id{key, cert, cw::certificate_public_key(cert)};
-    const QSslConfiguration config = cw::secure_configuration(id);
+    const QSslConfiguration config = throwaway_secure_config();
     const int senders = 10, per = 100;
     std::vector<double> burst_clear, burst_secure;
     for (int round = 0; round < 3; ++round) {
@@ -615,10 +619,7 @@ void run_handshake(int count) {
         say(u"the receiving copy did not start"_s);
         return;
     }
-    QSslKey key;
-    QSslCertificate cert;
-    cw::make_self_signed(&key, &cert);
-    const QSslConfiguration config = cw::secure_configuration({key, cert, cw::certificate_public_key(cert)});
+    const QSslConfiguration config = throwaway_secure_config();
     const qint64 pid = copy.process.processId();
     for (int round = 0; round < 2; ++round) {
         for (const bool secure : {false, true}) {
